@@ -1,0 +1,40 @@
+#include "app/Program.h"
+
+#include "app/HandOff.h"
+#include "app/Style.h"
+#include "catalog/Unit2.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace daypaper::app {
+
+int runProgram(int argc, char** argv) {
+    QApplication application(argc, argv);
+
+    // Workers may hold the queue past shutdown; it refuses their units from then on.
+    auto handOffs = std::make_shared<HandOffQueue>();
+    HandOffQueue::install(handOffs);
+
+    // The main window stands on the taskbar; every other window is owned by it
+    // (the picture window below is made with it as owner).
+    applyStyle(QStringLiteral("Glossy"));
+
+    auto* dataModule2 = new catalog::TDataModule2;
+    auto* form1 = new ui::TForm1(*dataModule2);
+    auto* form3 = new ui::Tform3(form1);
+
+    form1->show();
+    application.exec();
+
+    handOffs->close();
+    delete form3;
+    delete form1;
+    delete dataModule2;
+    return 0;
+}
+
+}  // namespace daypaper::app

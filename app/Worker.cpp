@@ -1,0 +1,45 @@
+#include "app/Worker.h"
+
+#include "platform/Error.h"
+
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace daypaper::app {
+
+namespace {
+
+void launchDetached(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+std::mutex launcherMutex;
+ThreadLauncher launcher = launchDetached;
+
+}  // namespace
+
+void setThreadLauncher(ThreadLauncher replacement) {
+    std::lock_guard lock(launcherMutex);
+    launcher = replacement ? std::move(replacement) : ThreadLauncher(launchDetached);
+}
+
+void startWorker(std::function<void()> job) {
+    ThreadLauncher launch;
+    {
+        std::lock_guard lock(launcherMutex);
+        launch = launcher;
+    }
+    try {
+        launch([job = std::move(job)] {
+            try {
+                job();
+            } catch (...) {
+                // A worker's unhandled error ends it silently, by design.
+            }
+        });
+    } catch (const std::system_error& e) {
+        throw Error(QStringLiteral("Thread creation error: %1")
+                        .arg(QString::fromLocal8Bit(e.code().message())));
+    }
+}
+
+}  // namespace daypaper::app

@@ -1,0 +1,12 @@
+#include "app/Program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    daypaper::app::runProgram(argc, argv);
+    // Workers still running are not waited for: end the process without running
+    // static destructors under their feet.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace daypaper::catalog {
+
+class SqliteConnection;
+class SqliteStatement;
+class SqlWaitCursor;
+
+// The one shared query (fdqry1): a result set over one statement, fetched 50 rows at
+// a time, with a current row that can be edited, posted back by id, or deleted.
+// Lives on the user interface thread; its signals drive the grid and bound fields.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Closed, Browse, Edit };
+    static constexpr int kFetchSize = 50;
+
+    Dataset(SqliteConnection& connection, SqlWaitCursor* waitCursor, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    void setSql(const QString& sql) { sql_ = sql; }
+    const QString& sql() const { return sql_; }
+
+    // Discards an unposted edit and closes the result set, opens the connection if
+    // needed, runs the statement with the text parameters bound in order, and fetches
+    // the first rows. On failure the result set stays closed.
+    void open(const QStringList& textParameters = {});
+    // Discards an unposted edit and drops the result set.
+    void close();
+
+    State state() const { return state_; }
+    bool isOpen() const { return state_ != State::Closed; }
+
+    int fieldCount() const { return int(fields_.size()); }
+    QString fieldName(int field) const;
+    // Field names are matched without regard to letter case; -1 when absent.
+    int fieldIndex(const QString& name) const;
+
+    // Rows fetched so far.
+    int rowCount() const { return int(rows_.size()); }
+    bool canFetchMore() const;
+    void fetchMore();
+
+    // -1 when there is no row.
+    int currentRow() const { return current_; }
+    // Posts a pending edit first; if the post fails, the current row stays.
+    void setCurrentRow(int row);
+
+    // A cell as shown: the edit buffer for the row being edited.
+    QVariant value(int row, int field) const;
+
+    void edit();
+    // Changes a field of the current row; the dataset must be in edit state.
+    void setValue(int field, const QVariant& value);
+    // Writes the changed fields of the edited row back, by its id; no change, no write.
+    void post();
+    void cancel();
+    // Deletes the current row by its id; nothing happens without a current row.
+    void deleteCurrent();
+
+Q_SIGNALS:
+    void aboutToReset();
+    void reset();
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved();
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged(daypaper::catalog::Dataset::State state);
+
+private:
+    struct Field {
+        QString name;
+        QString originTable;
+        QString originColumn;
+    };
+    using Row = std::vector<QVariant>;
+
+    std::vector<Row> fetch(int count);
+    int idField() const;
+    QString writeTable() const;
+    void setState(State state);
+    void requireCurrentRow(const char* what) const;
+
+    SqliteConnection& connection_;
+    SqlWaitCursor* waitCursor_;
+    QString sql_;
+    std::unique_ptr<SqliteStatement> statement_;
+    bool exhausted_ = true;
+    std::vector<Field> fields_;
+    std::vector<Row> rows_;
+    int current_ = -1;
+    State state_ = State::Closed;
+    Row editBuffer_;
+    std::vector<bool> modified_;
+};
+
+}  // namespace daypaper::catalog

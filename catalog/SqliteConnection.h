@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace daypaper::catalog {
+
+// The one connection to the catalog file (con1). Closed until the first operation
+// opens it; then open until destroyed. The engine never waits for another process's
+// lock, and every statement commits on its own.
+class SqliteConnection {
+public:
+    explicit SqliteConnection(QString database = QStringLiteral("image.db"));
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens (creating a missing file) and runs the setting statements; does nothing
+    // when already open. On failure the connection stays closed and the engine's
+    // error is raised.
+    void open();
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+
+    // Raises the engine's message for the last failure on this connection.
+    [[noreturn]] void raiseLastError() const;
+
+    // Run right after the file is opened, in this order.
+    static const QStringList& settingStatements();
+
+private:
+    QString database_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace daypaper::catalog

@@ -1,0 +1,51 @@
+#include "catalog/Unit2.h"
+
+#include "catalog/CatalogStatements.h"
+#include "platform/Error.h"
+
+namespace daypaper::catalog {
+
+TDataModule2::TDataModule2(QString database, QObject* parent)
+    : QObject(parent), con1(std::move(database)), fdqry1(con1, &fdgxwtcrsr1), ds1(fdqry1) {
+    fdqry1.setSql(statements::kInitial);
+}
+
+TDataModule2::~TDataModule2() = default;
+
+void TDataModule2::runList(const QString& sql, const QStringList& parameters) {
+    fdqry1.close();
+    fdqry1.setSql(sql);
+    fdqry1.open(parameters);
+}
+
+void TDataModule2::recentList() { runList(statements::kRecentList); }
+
+void TDataModule2::fullList() { runList(statements::kFullList); }
+
+void TDataModule2::newestFirstList() { runList(statements::kNewestFirstList); }
+
+int TDataModule2::imageLookup(const QString& url) {
+    runList(statements::kImageLookup, {url});
+    return fdqry1.rowCount();
+}
+
+QString TDataModule2::currentText(int field) const {
+    if (!fdqry1.isOpen()) {
+        throw Error(QStringLiteral("fdqry1: Cannot perform this operation on a closed dataset"));
+    }
+    if (fdqry1.currentRow() < 0) {
+        return {};
+    }
+    if (field < 0 || field >= fdqry1.fieldCount()) {
+        throw Error(QStringLiteral("fdqry1: Field not found"));
+    }
+    return fdqry1.value(fdqry1.currentRow(), field).toString();
+}
+
+QString TDataModule2::currentImage() const {
+    return currentText(fdqry1.fieldIndex(QStringLiteral("image")));
+}
+
+QString TDataModule2::currentSecondColumn() const { return currentText(1); }
+
+}  // namespace daypaper::catalog

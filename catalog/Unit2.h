@@ -1,0 +1,43 @@
+#pragma once
+
+#include "catalog/DataSource.h"
+#include "catalog/Dataset.h"
+#include "catalog/SqlWaitCursor.h"
+#include "catalog/SqliteConnection.h"
+
+#include <QObject>
+
+namespace daypaper::catalog {
+
+// The data module: the catalog connection, the one shared query, its data source and
+// the SQL-wait pointer, with the catalog operations run through that query. Every
+// operation runs on the user interface thread; workers reach it through the hand-off.
+class TDataModule2 : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule2(QString database = QStringLiteral("image.db"), QObject* parent = nullptr);
+    ~TDataModule2() override;
+
+    void recentList();
+    void fullList();
+    void newestFirstList();
+    // The rows whose address equals url exactly, newest first, at most 50; their count.
+    int imageLookup(const QString& url);
+
+    // Reading the current row: empty text on an empty result set, an error on a
+    // closed one.
+    QString currentImage() const;
+    QString currentSecondColumn() const;
+
+    // Declared first: destroyed last, after the query has let go of its statement.
+    SqliteConnection con1;
+    SqlWaitCursor fdgxwtcrsr1;
+    Dataset fdqry1;
+    DataSource ds1;
+
+private:
+    void runList(const QString& sql, const QStringList& parameters = {});
+    QString currentText(int field) const;
+};
+
+}  // namespace daypaper::catalog

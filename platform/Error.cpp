@@ -1,0 +1,15 @@
+#include "platform/Error.h"
+
+namespace daypaper {
+
+Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString errorText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Error*>(&e)) {
+        return own->message();
+    }
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace daypaper

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace daypaper {
+
+// The one error type the program raises itself. The message is kept as QString so
+// Chinese texts and engine messages survive untouched; what() carries it as UTF-8.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message);
+
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+// Text of any caught exception, for error boxes.
+QString errorText(const std::exception& e);
+
+}  // namespace daypaper

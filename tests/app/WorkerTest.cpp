@@ -1,0 +1,75 @@
+// The worker rule: a detached thread per job, silent end on error, and the error
+// raised to the starter when no thread can be made.
+#include "app/Worker.h"
+#include "platform/Error.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+using daypaper::Error;
+using daypaper::app::setThreadLauncher;
+using daypaper::app::startWorker;
+using daypaper::test::waitFor;
+
+namespace {
+
+// Set when the job's stack unwinds, whichever way the job ends.
+struct Unwound {
+    std::atomic<bool>& flag;
+    ~Unwound() { flag = true; }
+};
+
+}  // namespace
+
+TEST(Worker, RunsTheJobOnItsOwnThreadWithoutTheStarterWaiting) {
+    std::atomic<bool> release = false;
+    std::atomic<QThread*> ranOn = nullptr;
+    std::atomic<bool> finished = false;
+    startWorker([&] {
+        ranOn = QThread::currentThread();
+        while (!release) QThread::yieldCurrentThread();
+        finished = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return ranOn.load() != nullptr; }));
+    EXPECT_FALSE(finished) << "startWorker returned while the job still runs";
+    EXPECT_NE(ranOn.load(), QThread::currentThread());
+    release = true;
+    EXPECT_TRUE(waitFor([&] { return finished.load(); }));
+}
+
+TEST(Worker, AnErrorThatEscapesTheJobEndsItSilently) {
+    daypaper::test::MessageBoxRecorder boxes;
+    std::atomic<bool> unwound = false;
+    startWorker([&] {
+        Unwound guard{unwound};
+        throw Error(QStringLiteral("lost"));
+    });
+    ASSERT_TRUE(waitFor([&] { return unwound.load(); }));
+    std::atomic<bool> next = false;
+    startWorker([&] { next = true; });
+    EXPECT_TRUE(waitFor([&] { return next.load(); })) << "the program goes on";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(Worker, ThreadThatCannotBeMadeRaisesToTheStarter) {
+    setThreadLauncher([](std::function<void()>) {
+        throw std::system_error(EAGAIN, std::generic_category());
+    });
+    try {
+        startWorker([] {});
+        ADD_FAILURE() << "expected the thread creation error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(),
+                  "Thread creation error: " +
+                      QString::fromStdString(std::generic_category().message(EAGAIN)));
+    }
+    setThreadLauncher(nullptr);
+}

@@ -1,0 +1,258 @@
+// The catalog store: connection settings, the lists, the image look-up, reading the
+// current row, and the engine's failures.
+#include "catalog/CatalogStatements.h"
+#include "catalog/Unit2.h"
+#include "platform/Error.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempCatalog.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+using daypaper::Error;
+using daypaper::catalog::TDataModule2;
+using daypaper::test::CatalogRow;
+using daypaper::test::TempCatalog;
+
+namespace {
+
+QString pragma(TDataModule2& dm, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(dm.con1.handle(), (QByteArray("PRAGMA ") + name).constData(), -1, &stmt,
+                       nullptr);
+    QString value;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+QStringList column(TDataModule2& dm, const QString& field) {
+    QStringList values;
+    const int index = dm.fdqry1.fieldIndex(field);
+    for (int row = 0; row < dm.fdqry1.rowCount(); ++row) {
+        values << dm.fdqry1.value(row, index).toString();
+    }
+    return values;
+}
+
+// 60 rows: dates from 2026-01-01 on, two rows per date, so equal dates show the
+// order between ids.
+void fillSixty(TempCatalog& catalog) {
+    for (int i = 0; i < 60; ++i) {
+        catalog.insert({QStringLiteral("http://h/p%1.jpg").arg(i), QStringLiteral("c%1").arg(i),
+                        QStringLiteral("e%1").arg(i),
+                        QDate(2026, 1, 1).addDays(i / 2).toString(Qt::ISODate)});
+    }
+}
+
+}  // namespace
+
+TEST(CatalogStore, StatementsAreWordForWord) {
+    using namespace daypaper::catalog::statements;
+    EXPECT_EQ(kRecentList, "select * from image   order by date desc ,id LIMIT 0,50 ");
+    EXPECT_EQ(kFullList, "select * from image   order by date desc  ");
+    EXPECT_EQ(kNewestFirstList, "select * from image  order by id desc");
+    TDataModule2 dm(TempCatalog().path());
+    EXPECT_EQ(dm.fdqry1.sql(), "select * from image ORDER BY date desc,id LIMIT 0,50 ");
+}
+
+TEST(CatalogStore, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
+    TempCatalog catalog;
+    TDataModule2 dm(catalog.path());
+    EXPECT_FALSE(dm.con1.isOpen());
+    dm.recentList();
+    ASSERT_TRUE(dm.con1.isOpen());
+    EXPECT_EQ(pragma(dm, "cache_size"), "10000");
+    EXPECT_EQ(pragma(dm, "locking_mode"), "exclusive");
+    EXPECT_EQ(pragma(dm, "synchronous"), "0");
+    EXPECT_EQ(pragma(dm, "journal_mode"), "delete");
+    EXPECT_EQ(pragma(dm, "foreign_keys"), "1");
+    EXPECT_EQ(pragma(dm, "encoding"), "UTF-8");
+}
+
+TEST(CatalogStore, ListsOrderAndFetchFiftyAtATime) {
+    TempCatalog catalog;
+    fillSixty(catalog);
+    TDataModule2 dm(catalog.path());
+
+    dm.recentList();
+    ASSERT_EQ(dm.fdqry1.rowCount(), 50);
+    // Latest date first; the two rows of one date by ascending id.
+    EXPECT_EQ(column(dm, "id").mid(0, 4), (QStringList{"59", "60", "57", "58"}));
+    dm.fdqry1.fetchMore();
+    EXPECT_EQ(dm.fdqry1.rowCount(), 50);
+    EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+
+    dm.fullList();
+    EXPECT_EQ(dm.fdqry1.rowCount(), 50);
+    EXPECT_TRUE(dm.fdqry1.canFetchMore());
+    dm.fdqry1.fetchMore();
+    EXPECT_EQ(dm.fdqry1.rowCount(), 60);
+    EXPECT_FALSE(dm.fdqry1.canFetchMore());
+    const QStringList dates = column(dm, "date");
+    EXPECT_EQ(dates.first(), "2026-01-30");
+    EXPECT_EQ(dates.last(), "2026-01-01");
+
+    dm.newestFirstList();
+    EXPECT_EQ(dm.fdqry1.rowCount(), 50);
+    dm.fdqry1.fetchMore();
+    const QStringList ids = column(dm, "id");
+    ASSERT_EQ(ids.size(), 60);
+    EXPECT_EQ(ids.first(), "60");
+    EXPECT_EQ(ids.last(), "1");
+}
+
+TEST(CatalogStore, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/a.jpg", "标题", "相关", "2026-12-01"});
+    TDataModule2 dm(catalog.path());
+    dm.recentList();
+    EXPECT_EQ(dm.fdqry1.fieldName(0), "id");
+    EXPECT_EQ(dm.fdqry1.fieldIndex("ID"), 0);
+    EXPECT_EQ(dm.fdqry1.fieldIndex("Id"), 0);
+    EXPECT_EQ(dm.currentSecondColumn(), "标题");
+    EXPECT_EQ(dm.currentImage(), "http://h/a.jpg");
+}
+
+TEST(CatalogStore, ImageLookupCountsExactMatchesNewestFirst) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/Twice.jpg", "old", "", "2026-12-01"});
+    catalog.insert({"http://h/Twice.jpg", "new", "", "2026-12-02"});
+    catalog.insert({"http://h/once.jpg", "", "", "2026-12-03"});
+    TDataModule2 dm(catalog.path());
+
+    struct Case {
+        const char* url;
+        int rows;
+    };
+    for (const Case& c : {Case{"http://h/Twice.jpg", 2}, Case{"http://h/twice.jpg", 0},
+                          Case{"http://h/once.jpg", 1}, Case{"", 0}}) {
+        EXPECT_EQ(dm.imageLookup(QString::fromUtf8(c.url)), c.rows) << c.url;
+        EXPECT_EQ(dm.fdqry1.rowCount(), c.rows) << "the look-up's rows are the current result set";
+    }
+    dm.imageLookup("http://h/Twice.jpg");
+    EXPECT_EQ(dm.currentSecondColumn(), "new");
+}
+
+TEST(CatalogStore, OutsideTextTravelsOnlyAsParameters) {
+    TempCatalog catalog;
+    const QStringList texts{"http://h/it's.jpg", "http://h/\"q\".jpg",
+                            "http://h/a.jpg'; drop table image; --", "http://h/必应壁纸.jpg"};
+    for (const QString& text : texts) {
+        catalog.insert({text, text, text, "2026-12-01"});
+    }
+    TDataModule2 dm(catalog.path());
+    for (const QString& text : texts) {
+        ASSERT_EQ(dm.imageLookup(text), 1) << text.toStdString();
+        EXPECT_EQ(dm.currentImage(), text);
+        EXPECT_EQ(dm.currentSecondColumn(), text);
+    }
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "4");
+}
+
+TEST(CatalogStore, ReadingTheCurrentRow) {
+    TempCatalog catalog;
+    TDataModule2 dm(catalog.path());
+    EXPECT_THROW(dm.currentImage(), Error) << "closed result set";
+    EXPECT_THROW(dm.currentSecondColumn(), Error);
+    dm.recentList();
+    EXPECT_EQ(dm.currentImage(), "") << "empty result set";
+    EXPECT_EQ(dm.currentSecondColumn(), "");
+}
+
+TEST(CatalogStore, MissingFileIsCreatedEmptyInTheCurrentFolder) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        TDataModule2 dm;
+        try {
+            dm.recentList();
+            ADD_FAILURE() << "the list must fail: there is no table";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("no such table")) << e.what();
+        }
+        EXPECT_FALSE(dm.fdqry1.isOpen());
+        EXPECT_TRUE(QFile::exists(dir.filePath("image.db")));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(QFileInfo(dir.filePath("image.db")).size(), 0);
+}
+
+TEST(CatalogStore, FileThatIsNotADatabaseFailsAndStaysClosed) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("image.db");
+    const QByteArray garbage(4096, 'x');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    TDataModule2 dm(path);
+    try {
+        dm.recentList();
+        ADD_FAILURE() << "a file that is not a database must fail";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("not a database")) << e.what();
+    }
+    EXPECT_FALSE(dm.con1.isOpen());
+    EXPECT_FALSE(dm.fdqry1.isOpen());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+}
+
+TEST(CatalogStore, LockHeldByAnotherConnectionFailsAtOnceAndLeavesQueryClosed) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/a.jpg", "", "", "2026-12-01"});
+    TDataModule2 dm(catalog.path());
+    dm.recentList();
+    ASSERT_EQ(catalog.exec("BEGIN EXCLUSIVE"), SQLITE_BUSY)
+        << "the program keeps its read lock: nobody else may write";
+    catalog.disconnect();
+
+    TDataModule2 other(catalog.path());
+    ASSERT_EQ(catalog.exec("BEGIN EXCLUSIVE"), SQLITE_BUSY);
+    try {
+        other.fullList();
+    } catch (const Error&) {
+        ADD_FAILURE() << "reading beside a reader must work";
+    }
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1") << "others can still read";
+}
+
+TEST(CatalogStore, WriterLockMakesEveryOperationFail) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/a.jpg", "", "", "2026-12-01"});
+    ASSERT_EQ(catalog.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    TDataModule2 dm(catalog.path());
+    try {
+        dm.recentList();
+        ADD_FAILURE() << "the list must fail while another connection writes";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("locked")) << e.what();
+    }
+    EXPECT_FALSE(dm.fdqry1.isOpen());
+    EXPECT_THROW(dm.imageLookup("http://h/a.jpg"), Error);
+    catalog.exec("ROLLBACK");
+    EXPECT_EQ(dm.imageLookup("http://h/a.jpg"), 1) << "the next operation tries again";
+}
+
+TEST(CatalogStore, WaitPointerStaysUpUntilFiftyMillisecondsAfterTheLastStatement) {
+    TempCatalog catalog;
+    TDataModule2 dm(catalog.path());
+    dm.recentList();
+    dm.fullList();
+    EXPECT_TRUE(dm.fdgxwtcrsr1.isShowing());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.fdgxwtcrsr1.isShowing(); }));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

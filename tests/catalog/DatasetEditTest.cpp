@@ -1,0 +1,130 @@
+// Editing the shared query's rows through the data source: posting by id, discarding
+// on replace, deleting by id.
+#include "catalog/Unit2.h"
+#include "platform/Error.h"
+#include "tests/support/TempCatalog.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using daypaper::Error;
+using daypaper::catalog::Dataset;
+using daypaper::catalog::TDataModule2;
+using daypaper::test::TempCatalog;
+
+namespace {
+
+class DatasetEdit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= 3; ++i) {
+            catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), QStringLiteral("c%1").arg(i),
+                            QStringLiteral("e%1").arg(i), "2026-12-01"});
+        }
+        dm.newestFirstList();  // ids 3, 2, 1
+    }
+
+    // What the catalog holds, read through the module's own connection: once it has
+    // written, its exclusive lock keeps every other connection out.
+    QString stored(int id, const char* column) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("select ") + column + " from image where id = " +
+                               QByteArray::number(id);
+        sqlite3_prepare_v2(dm.con1.handle(), sql.constData(), -1, &stmt, nullptr);
+        QString value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+        return value;
+    }
+
+    QString storedIds() {
+        QStringList ids;
+        for (int id = 1; id <= 3; ++id) {
+            if (!stored(id, "id").isEmpty()) ids << QString::number(id);
+        }
+        return ids.join(u',');
+    }
+
+    TempCatalog catalog;
+    TDataModule2 dm{catalog.path()};
+};
+
+}  // namespace
+
+TEST_F(DatasetEdit, TypingStartsAnEditThatIsPostedWhenTheRowMoves) {
+    dm.ds1.setFieldValue("Caption", "it's \"新\"");
+    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Edit);
+    EXPECT_EQ(dm.ds1.fieldValue("caption"), "it's \"新\"");
+    EXPECT_EQ(stored(3, "caption"), "c3") << "nothing is written before the post";
+
+    dm.fdqry1.setCurrentRow(1);
+    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Browse);
+    EXPECT_EQ(stored(3, "caption"), "it's \"新\"");
+    EXPECT_EQ(stored(3, "explain"), "e3") << "only changed columns are written";
+    EXPECT_EQ(stored(2, "caption"), "c2") << "only the row with the current id";
+    EXPECT_EQ(dm.fdqry1.value(0, 1), "it's \"新\"");
+}
+
+TEST_F(DatasetEdit, EditWithoutChangeWritesNothing) {
+    // Another reader makes any write fail, so moving on proves nothing was written.
+    TDataModule2 reader(catalog.path());
+    reader.recentList();
+    dm.fdqry1.edit();
+    dm.ds1.setFieldValue("caption", "c3");
+    EXPECT_NO_THROW(dm.fdqry1.setCurrentRow(2));
+    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Browse);
+    EXPECT_EQ(dm.fdqry1.currentRow(), 2);
+}
+
+TEST_F(DatasetEdit, UnpostedEditIsDiscardedWhenTheRowsAreReplaced) {
+    dm.ds1.setFieldValue("explain", "never stored");
+    dm.recentList();
+    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Browse);
+    EXPECT_EQ(stored(3, "explain"), "e3");
+    dm.ds1.setFieldValue("explain", "never stored");
+    dm.fdqry1.close();
+    EXPECT_EQ(stored(3, "explain"), "e3");
+    EXPECT_EQ(dm.ds1.fieldValue("explain"), QVariant()) << "closed: bound fields show nothing";
+}
+
+TEST_F(DatasetEdit, FailedPostKeepsTheEditAndTheCurrentRow) {
+    // A second module on the same file holds a read lock too, so this one cannot write.
+    TDataModule2 reader(catalog.path());
+    reader.recentList();
+    dm.ds1.setFieldValue("caption", "changed");
+    try {
+        dm.fdqry1.setCurrentRow(1);
+        ADD_FAILURE() << "the post must fail while another connection reads";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("locked")) << e.what();
+    }
+    EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Edit);
+    EXPECT_EQ(dm.ds1.fieldValue("caption"), "changed");
+}
+
+TEST_F(DatasetEdit, DeleteRemovesTheRowWithTheCurrentId) {
+    dm.fdqry1.setCurrentRow(1);
+    dm.fdqry1.deleteCurrent();
+    EXPECT_EQ(storedIds(), "1,3");
+    EXPECT_EQ(dm.fdqry1.rowCount(), 2);
+    EXPECT_EQ(dm.fdqry1.currentRow(), 1);
+    EXPECT_EQ(dm.currentSecondColumn(), "c1");
+
+    dm.fdqry1.deleteCurrent();
+    dm.fdqry1.deleteCurrent();
+    EXPECT_EQ(dm.fdqry1.currentRow(), -1);
+    dm.fdqry1.deleteCurrent();  // empty: nothing happens
+    EXPECT_EQ(storedIds(), "");
+}
+
+TEST_F(DatasetEdit, EmptyOrClosedResultSetCannotBeEdited) {
+    dm.imageLookup("http://h/none.jpg");
+    EXPECT_FALSE(dm.ds1.canModify("caption"));
+    EXPECT_THROW(dm.ds1.setFieldValue("caption", "x"), Error);
+    dm.fdqry1.close();
+    EXPECT_FALSE(dm.ds1.canModify("caption"));
+    EXPECT_THROW(dm.ds1.setFieldValue("caption", "x"), Error);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/MessageBoxes.h"
+
+#include <vector>
+
+namespace daypaper::test {
+
+// Answers every message box with answer and keeps what was asked; real boxes return
+// when it goes out of scope.
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok) {
+        ui::setMessageBoxAnswerer([this, answer](const ui::MessageBoxRequest& request) {
+            boxes.push_back(request);
+            return answer;
+        });
+    }
+    ~MessageBoxRecorder() { ui::setMessageBoxAnswerer(nullptr); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    std::vector<ui::MessageBoxRequest> boxes;
+};
+
+}  // namespace daypaper::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+struct sqlite3;
+
+namespace daypaper::test {
+
+struct CatalogRow {
+    QString image;
+    QString caption;
+    QString explain;
+    QString date;
+};
+
+// A catalog file made from the shipped schema in a folder of its own, with a second
+// connection of the test's own to fill and inspect it.
+class TempCatalog {
+public:
+    TempCatalog();
+    ~TempCatalog();
+
+    QString folder() const { return dir_.path(); }
+    QString path() const { return dir_.filePath(QStringLiteral("image.db")); }
+
+    // Inserts a row through the test's connection; returns its id.
+    qint64 insert(const CatalogRow& row);
+    // Runs statement through the test's connection; returns the engine's result code.
+    int exec(const QString& statement);
+    // First column of the first row of query, as text.
+    QString scalar(const QString& query);
+    // Lets go of the test's connection (and its locks).
+    void disconnect();
+
+private:
+    sqlite3* db();
+
+    QTemporaryDir dir_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace daypaper::test

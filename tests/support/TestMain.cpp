@@ -1,0 +1,15 @@
+// Test entry: the Qt application kind comes from DAYPAPER_TEST_APP, and every
+// window is drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    DAYPAPER_TEST_APP application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,147 @@
+// The main window at start-up: its workers, the exit timer, and the first list.
+#include "app/HandOff.h"
+#include "app/Worker.h"
+#include "catalog/Unit2.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TempCatalog.h"
+#include "ui/ErrorBox.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QTimer>
+
+#include <cerrno>
+#include <system_error>
+
+using daypaper::app::HandOffQueue;
+using daypaper::catalog::TDataModule2;
+using daypaper::test::MessageBoxRecorder;
+using daypaper::test::TempCatalog;
+using daypaper::test::waitFor;
+using daypaper::ui::TForm1;
+
+namespace {
+
+// Collects the workers' bodies instead of starting threads, or fails like a system
+// out of threads.
+class RecordingLauncher {
+public:
+    explicit RecordingLauncher(bool fail = false) {
+        daypaper::app::setThreadLauncher([this, fail](std::function<void()> body) {
+            ++launches;
+            if (fail) throw std::system_error(EAGAIN, std::generic_category());
+            bodies.push_back(std::move(body));
+        });
+    }
+    ~RecordingLauncher() { daypaper::app::setThreadLauncher(nullptr); }
+
+    int launches = 0;
+    std::vector<std::function<void()>> bodies;
+};
+
+class Form1 : public ::testing::Test {
+protected:
+    void SetUp() override { HandOffQueue::install(queue); }
+    void TearDown() override { queue->close(); }
+
+    std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
+    TempCatalog catalog;
+    TDataModule2 dm{catalog.path()};
+};
+
+}  // namespace
+
+TEST_F(Form1, CreationStartsTheHarvestWorkerThenTheListWorker) {
+    RecordingLauncher launcher;
+    MessageBoxRecorder boxes;
+    TForm1 form(dm);
+    EXPECT_EQ(launcher.launches, 2);
+    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_FALSE(form.tmr1->isActive());
+    EXPECT_EQ(form.tmr1->interval(), 1000);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    form.btn2Click();
+    EXPECT_EQ(launcher.launches, 3) << "each press starts one more harvest worker";
+}
+
+TEST_F(Form1, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) {
+    RecordingLauncher launcher(/*fail=*/true);
+    MessageBoxRecorder boxes;
+    TForm1 form(dm);
+    EXPECT_EQ(launcher.launches, 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Thread creation error: "));
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(u'.'));
+
+    daypaper::ui::guarded([&] { form.btn2Click(); });
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+TEST_F(Form1, ListWorkerShowsTheRecentListInTheGrid) {
+    for (int i = 0; i < 3; ++i) {
+        catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), "c", "e", "2026-12-01"});
+    }
+    TForm1 form(dm);
+    ASSERT_TRUE(waitFor([&] { return form.dbgrdh1->model()->rowCount() == 3; }));
+    EXPECT_EQ(form.dbgrdh1->model()->columnCount(), 5);
+    EXPECT_EQ(form.dbgrdh1->currentIndex().row(), 0);
+
+    form.dbgrdh1->setCurrentIndex(form.dbgrdh1->model()->index(2, 0));
+    EXPECT_EQ(dm.fdqry1.currentRow(), 2) << "the grid moves the query's current row";
+}
+
+TEST_F(Form1, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
+    MessageBoxRecorder boxes;
+    catalog.exec("drop table image");
+    TForm1 form(dm);
+    ASSERT_TRUE(waitFor([&] { return dm.con1.isOpen(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.dbgrdh1->model()->rowCount(), 0);
+    EXPECT_FALSE(dm.fdqry1.isOpen());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Form1, ArmingTheExitTimerAgainDoesNotRestartIt) {
+    RecordingLauncher launcher;
+    TForm1 form(dm);
+    form.armExitTimer();
+    ASSERT_TRUE(form.tmr1->isActive());
+    ASSERT_TRUE(waitFor([&] { return form.tmr1->remainingTime() <= 800; }));
+    form.armExitTimer();
+    EXPECT_LE(form.tmr1->remainingTime(), 800);
+}
+
+TEST_F(Form1, FirstTickOfTheExitTimerEndsTheLoop) {
+    RecordingLauncher launcher;
+    TForm1 form(dm);
+    bool safetyNetFired = false;
+    QTimer::singleShot(20000, qApp, [&] {
+        safetyNetFired = true;
+        QCoreApplication::quit();
+    });
+    int ticks = 0;
+    QObject::connect(form.tmr1, &QTimer::timeout, [&] { ++ticks; });
+    form.armExitTimer();
+    QCoreApplication::exec();
+    EXPECT_FALSE(safetyNetFired);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(Form1, PictureWindowIsOwnedByTheMainWindowAndHidden) {
+    RecordingLauncher launcher;
+    TForm1 form(dm);
+    daypaper::ui::Tform3 form3(&form);
+    EXPECT_EQ(form3.windowTitle(), "图片显示窗口");
+    EXPECT_TRUE(form3.isWindow());
+    EXPECT_EQ(form3.parentWidget(), &form);
+    EXPECT_FALSE(form3.isVisible());
+    form3.show();
+    form3.close();
+    EXPECT_FALSE(form3.isVisible());
+}
