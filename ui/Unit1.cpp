@@ -41,6 +41,7 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, QWidget* parent)
     dbgrdh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgrdh1->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgrdh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgrdh1->setWordWrap(false);
     connect(dbgrdh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 guarded([&] { dataModule_.fdqry1.setCurrentRow(current.row()); });
