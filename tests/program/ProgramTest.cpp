@@ -70,7 +70,13 @@ TEST_F(Program, AfterItsFirstListOthersCanReadTheCatalogButNotWriteIt) {
     catalog.insert({"http://h/a.jpg", "c", "e", "2026-12-01"});
     catalog.disconnect();
     start(catalog.folder());
-    ASSERT_TRUE(waitFor([&] { return readLockHeld(catalog.path()); }));
+    // Opening the connection takes the lock for a moment; the list keeps it. Wait
+    // until it stays, without writing, which could make the program's read fail.
+    int heldFor = 0;
+    ASSERT_TRUE(waitFor([&] {
+        heldFor = readLockHeld(catalog.path()) ? heldFor + 1 : 0;
+        return heldFor >= 50;
+    }));
     EXPECT_EQ(catalog.exec("PRAGMA user_version = 7"), SQLITE_BUSY);
     EXPECT_EQ(catalog.scalar("select caption from image"), "c");
     EXPECT_EQ(process.state(), QProcess::Running);
