@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins
-    libsqlite3-dev
+    libsqlite3-dev libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
 )

@@ -1,0 +1,229 @@
+#include "harvest/HttpClient.h"
+
+#include "harvest/HttpError.h"
+#include "harvest/TextDecoding.h"
+#include "platform/Error.h"
+
+#include <QBuffer>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace daypaper::harvest {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStalledReadSeconds = 60;
+
+CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    void add(const QByteArray& line) { list = curl_slist_append(list, line.constData()); }
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+// One call's state: the reply being read and where its body goes.
+struct HttpClient::Exchange {
+    QBuffer* stream = nullptr;  // stream form; else the body is collected in text
+    QByteArray text;
+    QByteArray errorBody;
+    QNetworkCookieJar* cookies = nullptr;
+    QUrl url;
+
+    int status = 0;
+    QByteArray statusLine;
+    QByteArray contentType;
+    QByteArray location;
+    qint64 contentLength = -1;
+    bool reserved = false;
+
+    void beginReply(const QByteArray& line) {
+        statusLine = line;
+        const QList<QByteArray> parts = line.split(' ');
+        status = parts.value(1).toInt();
+        contentType.clear();
+        location.clear();
+        contentLength = -1;
+        errorBody.clear();
+    }
+
+    bool isRedirect() const { return status / 100 == 3 && status != 304 && !location.isEmpty(); }
+    bool isSuccess() const { return status / 100 == 2; }
+
+    void header(const QByteArray& name, const QByteArray& value) {
+        const QByteArray key = name.trimmed().toLower();
+        if (key == "set-cookie") {
+            cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
+        } else if (key == "content-type") {
+            contentType = value;
+        } else if (key == "location") {
+            location = value;
+        } else if (key == "content-length") {
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            contentLength = ok ? length : -1;
+        }
+    }
+
+    void body(const char* data, size_t size) {
+        if (isRedirect()) {
+            return;  // thrown away
+        }
+        if (!isSuccess()) {
+            errorBody.append(data, qsizetype(size));
+        } else if (stream) {
+            if (!reserved && contentLength > 0) {
+                // One allocation for the whole picture instead of repeated growth.
+                stream->buffer().reserve(stream->pos() + contentLength);
+                reserved = true;
+            }
+            stream->write(data, qint64(size));
+        } else {
+            text.append(data, qsizetype(size));
+        }
+    }
+};
+
+namespace {
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* exchange = static_cast<HttpClient::Exchange*>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        exchange->beginReply(line);
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        exchange->header(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<HttpClient::Exchange*>(user)->body(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+HttpClient::HttpClient() : cookies_(std::make_unique<QNetworkCookieJar>()) {
+    static CurlGlobal global;
+    curl_ = curl_easy_init();
+    if (!curl_) {
+        throw Error(QStringLiteral("Could not create the HTTP client"));
+    }
+}
+
+HttpClient::~HttpClient() { curl_easy_cleanup(handle(curl_)); }
+
+QByteArray HttpClient::cookieHeader(const QUrl& url) const {
+    // Longer paths first, equal paths in the order they were stored (RFC 6265);
+    // secure cookies are left out for plain http.
+    QByteArrayList pairs;
+    for (const QNetworkCookie& cookie : cookies_->cookiesForUrl(url)) {
+        pairs << cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    return pairs.join("; ");
+}
+
+void HttpClient::perform(const QUrl& url, Exchange& exchange) {
+    CURL* curl = handle(curl_);
+    curl_easy_reset(curl);
+    exchange.url = url;
+    exchange.status = 0;
+
+    HeaderList headers;
+    headers.add(QByteArray("Accept: ") + kAccept);
+    headers.add(QByteArray("User-Agent: ") + kUserAgent);
+    const QByteArray cookie = cookieHeader(url);
+    if (!cookie.isEmpty()) {
+        headers.add("Cookie: " + cookie);
+    }
+
+    char message[CURL_ERROR_SIZE] = {};
+    const QByteArray address = url.toEncoded();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledReadSeconds);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc != CURLE_OK) {
+        throw Error(QString::fromUtf8(message[0] ? message : curl_easy_strerror(rc)));
+    }
+}
+
+void HttpClient::run(const QString& address, Exchange& exchange) {
+    exchange.cookies = cookies_.get();
+    QUrl url(address);
+    for (int redirects = 0;;) {
+        perform(url, exchange);
+        if (exchange.isRedirect()) {
+            if (++redirects >= kRedirectMaximum) {
+                throw HttpError(exchange.status,
+                                QStringLiteral("too many redirects (%1)")
+                                    .arg(QString::fromLatin1(exchange.statusLine)),
+                                {});
+            }
+            const QUrl target = url.resolved(QUrl::fromEncoded(exchange.location));
+            if (target.scheme() != QLatin1String("http")) {
+                throw Error(QStringLiteral("Redirect to an address that is not plain http: %1")
+                                .arg(target.toString()));
+            }
+            url = target;
+            continue;
+        }
+        if (!exchange.isSuccess()) {
+            throw HttpError(exchange.status, QString::fromLatin1(exchange.statusLine),
+                            decodeReplyText(exchange.errorBody, exchange.contentType));
+        }
+        return;
+    }
+}
+
+QString HttpClient::Get(const QString& url) {
+    std::lock_guard guard(lock_);
+    Exchange exchange;
+    run(url, exchange);
+    return decodeReplyText(exchange.text, exchange.contentType);
+}
+
+void HttpClient::Get(const QString& url, QBuffer& stream) {
+    std::lock_guard guard(lock_);
+    const qint64 startPos = stream.pos();
+    const qint64 startSize = stream.size();
+    Exchange exchange;
+    exchange.stream = &stream;
+    try {
+        run(url, exchange);
+    } catch (...) {
+        // Nothing of a failed call stays in the caller's stream.
+        stream.buffer().truncate(startSize);
+        stream.seek(startPos);
+        throw;
+    }
+}
+
+}  // namespace daypaper::harvest

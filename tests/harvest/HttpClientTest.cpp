@@ -1,0 +1,206 @@
+// The HTTP client against a scripted server: the exact request, cookies, redirects,
+// statuses, body framing and connection reuse, and one caller at a time.
+#include "harvest/HttpClient.h"
+#include "harvest/HttpError.h"
+#include "tests/support/FakeHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <thread>
+
+using daypaper::Error;
+using daypaper::harvest::HttpClient;
+using daypaper::harvest::HttpError;
+using daypaper::test::FakeHttpServer;
+using Reply = FakeHttpServer::Reply;
+
+namespace {
+
+QByteArray ok(const QByteArray& body, const QByteArrayList& headers = {}) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", headers, body);
+}
+
+QByteArray redirect(const QByteArray& location, const QByteArrayList& more = {}) {
+    return FakeHttpServer::response("HTTP/1.1 302 Found", QByteArrayList{"Location: " + location} + more,
+                                    "moved");
+}
+
+QByteArray headerValue(const QByteArray& request, const QByteArray& name) {
+    for (const QByteArray& line : request.split('\n')) {
+        if (line.startsWith(name + ": ")) return line.mid(name.size() + 2).trimmed();
+    }
+    return {};
+}
+
+QByteArray requestTarget(const QByteArray& request) { return request.split(' ').value(1); }
+
+class Http : public ::testing::Test {
+protected:
+    FakeHttpServer server;
+    HttpClient client;
+};
+
+}  // namespace
+
+TEST_F(Http, RequestIsExactlyTheLineAndFourHeaders) {
+    server.enqueue({ok("x", {"Set-Cookie: sid=abc"})});
+    server.enqueue({ok("y")});
+    client.Get(server.url("/HPImageArchive.aspx?format=js&idx=0&n=1"));
+    client.Get(server.url("/"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port());
+    EXPECT_EQ(requests[0], "GET /HPImageArchive.aspx?format=js&idx=0&n=1 HTTP/1.1\r\n" + host +
+                               "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
+                               "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
+    EXPECT_EQ(requests[1], "GET / HTTP/1.1\r\n" + host +
+                               "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
+                               "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)"
+                               "\r\nCookie: sid=abc\r\n\r\n");
+}
+
+TEST_F(Http, CookiesLongerPathsFirstOlderFirstNeverSecureOverHttp) {
+    server.enqueue({ok("1", {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2; Path=/cnhp",
+                             "Set-Cookie: s=9; Path=/; Secure", "Set-Cookie: other=0; Path=/elsewhere"})});
+    server.enqueue({ok("2", {"Set-Cookie: c=3; Path=/"})});
+    server.enqueue({ok("3")});
+    client.Get(server.url("/"));
+    client.Get(server.url("/cnhp/life?IID=SERP.1"));
+    client.Get(server.url("/cnhp/life"));
+    const auto requests = server.requests();
+    EXPECT_EQ(headerValue(requests[1], "Cookie"), "b=2; a=1");
+    EXPECT_EQ(headerValue(requests[2], "Cookie"), "b=2; a=1; c=3");
+}
+
+TEST_F(Http, FourteenRedirectsAreFollowedWithTheirCookies) {
+    server.enqueue({redirect("/r1", {"Set-Cookie: hop=1"})});
+    for (int i = 1; i < 14; ++i) server.enqueue({redirect("/r" + QByteArray::number(i + 1))});
+    server.enqueue({ok("end")});
+    EXPECT_EQ(client.Get(server.url("/r0")), "end");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 15u);
+    EXPECT_EQ(requestTarget(requests[14]), "/r14");
+    EXPECT_EQ(headerValue(requests[14], "Cookie"), "hop=1");
+}
+
+TEST_F(Http, FifteenthRedirectIsAnError) {
+    for (int i = 0; i < 15; ++i) server.enqueue({redirect("/again")});
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    try {
+        client.Get(server.url("/again"), stream);
+        ADD_FAILURE() << "a redirect loop must not pass as an empty success";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.statusCode(), 302);
+        EXPECT_TRUE(e.message().contains("too many redirects"));
+    }
+    EXPECT_EQ(server.requests().size(), 15u);
+    EXPECT_EQ(stream.size(), 0);
+}
+
+TEST_F(Http, RelativeLocationIsResolvedAgainstTheCurrentAddress) {
+    server.enqueue({redirect("next?x=1")});
+    server.enqueue({ok("there")});
+    EXPECT_EQ(client.Get(server.url("/dir/start")), "there");
+    EXPECT_EQ(requestTarget(server.requests()[1]), "/dir/next?x=1");
+}
+
+TEST_F(Http, RedirectToAnythingButPlainHttpIsAnError) {
+    for (const char* location : {"https://127.0.0.1/x", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
+        server.enqueue({redirect(location)});
+        EXPECT_THROW(client.Get(server.url("/")), Error) << location;
+    }
+    EXPECT_EQ(server.requests().size(), 3u) << "nothing but the first address was fetched";
+}
+
+TEST_F(Http, ErrorStatusesCarryCodeLineAndBodyAndLeaveTheStreamAsItWas) {
+    struct Case {
+        QByteArray reply;
+        int code;
+    };
+    const std::vector<Case> cases{
+        {FakeHttpServer::response("HTTP/1.1 404 Not Found", {"Content-Type: text/plain; charset=utf-8"},
+                                  "没有"),
+         404},
+        {FakeHttpServer::response("HTTP/1.1 401 Unauthorized", {}, "no"), 401},
+        {FakeHttpServer::response("HTTP/1.1 407 Proxy Authentication Required", {}, "no"), 407},
+        {FakeHttpServer::response("HTTP/1.1 304 Not Modified", {"Location: /x"}), 304},
+        {FakeHttpServer::response("HTTP/1.1 302 Found", {}, "no location"), 302},
+        {FakeHttpServer::response("HTTP/1.1 500 Internal Server Error", {}, "boom"), 500},
+    };
+    for (const Case& c : cases) {
+        server.enqueue({c.reply});
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        stream.write("kept");
+        try {
+            client.Get(server.url("/p"), stream);
+            ADD_FAILURE() << c.code;
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.statusCode(), c.code);
+            EXPECT_EQ(e.statusLine(), QString::fromLatin1(c.reply.left(c.reply.indexOf('\r'))));
+            if (c.code == 404) EXPECT_EQ(e.body(), QStringLiteral("没有"));
+        }
+        EXPECT_EQ(stream.buffer(), "kept") << c.code;
+        EXPECT_EQ(stream.pos(), 4) << c.code;
+    }
+}
+
+TEST_F(Http, BodiesByLengthChunksOrCloseAndInterimReplies) {
+    server.enqueue({"HTTP/1.1 204 No Content\r\n\r\n"});
+    server.enqueue({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "3\r\nabc\r\n4\r\ndefg\r\n0\r\n\r\n"});
+    server.enqueue({"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ninterim"});
+    server.enqueue({"HTTP/1.1 200 OK\r\n\r\nuntil close", /*close=*/true});
+    EXPECT_EQ(client.Get(server.url("/204")), "");
+    EXPECT_EQ(client.Get(server.url("/chunked")), "abcdefg");
+    EXPECT_EQ(client.Get(server.url("/100")), "interim");
+    EXPECT_EQ(client.Get(server.url("/close")), "until close");
+}
+
+TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part", /*close=*/true});
+    server.enqueue({ok("next")});
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    EXPECT_THROW(client.Get(server.url("/picture.jpg"), stream), Error);
+    EXPECT_EQ(stream.size(), 0) << "no part of a failed body stays in the stream";
+    EXPECT_EQ(client.Get(server.url("/")), "next") << "the client stays usable";
+}
+
+TEST_F(Http, StreamFormWritesFromTheStreamsPosition) {
+    server.enqueue({ok(QByteArray("\xFF\xD8\xFF\x00picture", 11))});
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    stream.write("head");
+    client.Get(server.url("/p.jpg"), stream);
+    EXPECT_EQ(stream.buffer(), QByteArray("head\xFF\xD8\xFF\x00picture", 15));
+}
+
+TEST_F(Http, ConnectionIsKeptOpenUnlessTheServerSaysClose) {
+    server.enqueue({ok("1")});
+    server.enqueue({ok("2")});
+    client.Get(server.url("/1"));
+    client.Get(server.url("/2"));
+    EXPECT_EQ(server.connections(), 1);
+
+    server.enqueue({ok("3", {"Connection: close"}), /*close=*/true});
+    server.enqueue({ok("4")});
+    client.Get(server.url("/3"));
+    client.Get(server.url("/4"));
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST_F(Http, CallersAreServedOneAfterTheOther) {
+    server.enqueue({ok("first"), false, 300});
+    server.enqueue({ok("second")});
+    QString a, b;
+    std::thread one([&] { a = client.Get(server.url("/a")); });
+    std::thread two([&] { b = client.Get(server.url("/b")); });
+    one.join();
+    two.join();
+    EXPECT_EQ(server.events(), (std::vector<QByteArray>{"request", "replied", "request", "replied"}));
+    EXPECT_EQ(QStringList({a, b}).join(u','), a == "first" ? "first,second" : "second,first");
+}
