@@ -17,6 +17,8 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStalledReadSeconds = 60;
+// Large reads mean fewer callbacks and copies for a picture of several megabytes.
+constexpr long kReceiveBufferBytes = 512 * 1024;
 
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
 
@@ -159,6 +161,7 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

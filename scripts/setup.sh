@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins
     libsqlite3-dev libcurl4-openssl-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev curl
     xvfb xauth
 )
 

@@ -3,6 +3,7 @@
 #include "app/HandOff.h"
 #include "app/Worker.h"
 #include "catalog/Unit2.h"
+#include "harvest/HttpClient.h"
 #include "ui/DatasetModel.h"
 #include "ui/ErrorBox.h"
 
@@ -25,7 +26,7 @@ constexpr int kExitTickMs = 1000;
 }  // namespace
 
 TForm1::TForm1(catalog::TDataModule2& dataModule, QWidget* parent)
-    : QWidget(parent), dataModule_(dataModule) {
+    : QWidget(parent), idhtp1(std::make_shared<harvest::HttpClient>()), dataModule_(dataModule) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     resize(kClientWidth, kClientHeight);

@@ -2,12 +2,18 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QFrame;
 class QTableView;
 class QTimer;
 
 namespace daypaper::catalog {
 class TDataModule2;
+}
+
+namespace daypaper::harvest {
+class HttpClient;
 }
 
 namespace daypaper::ui {
@@ -33,6 +39,9 @@ public:
 
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
+
+    // Shared so that workers still fetching at shutdown keep it alive.
+    std::shared_ptr<harvest::HttpClient> idhtp1;
 
     QFrame* pnl1 = nullptr;
     QTableView* dbgrdh1 = nullptr;

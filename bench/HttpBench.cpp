@@ -1,0 +1,108 @@
+// Fetches a 50 MB picture over loopback with the client's stream form and with the
+// curl command, and prints the wall-time ratio and the client's extra peak memory.
+#include "harvest/HttpClient.h"
+#include "tests/support/FakeHttpServer.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kBodySize = 50 * 1024 * 1024;
+constexpr int kRounds = 5;
+
+long peakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The server lives in a child process, so that its copy of the body does not count
+// towards this process's peak memory. It serves curl's rounds (closing after each,
+// as curl exits anyway), then the client's, and ends when the parent closes the pipe.
+quint16 startServer(int& keepAlive) {
+    int toParent[2];
+    int fromParent[2];
+    if (pipe(toParent) != 0 || pipe(fromParent) != 0) return 0;
+    if (fork() == 0) {
+        close(fromParent[1]);
+        close(toParent[0]);
+        using daypaper::test::FakeHttpServer;
+        FakeHttpServer server;
+        const QByteArray reply = FakeHttpServer::response(
+            "HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, QByteArray(kBodySize, '\x5A'));
+        for (int i = 0; i < kRounds; ++i) server.enqueue({reply, true});
+        for (int i = 0; i < kRounds; ++i) server.enqueue({reply});
+        const quint16 port = server.port();
+        (void)!write(toParent[1], &port, sizeof port);
+        char byte;
+        (void)!read(fromParent[0], &byte, 1);
+        _exit(0);
+    }
+    close(fromParent[0]);
+    close(toParent[1]);
+    quint16 port = 0;
+    (void)!read(toParent[0], &port, sizeof port);
+    keepAlive = fromParent[1];
+    return port;
+}
+
+}  // namespace
+
+int main() {
+    int serverPipe = -1;
+    const quint16 port = startServer(serverPipe);
+    if (port == 0) return 1;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/picture.jpg").arg(port);
+
+    std::vector<double> curlMs;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess::execute(QStringLiteral("curl"), {"-s", "-o", "/dev/null", url});
+        curlMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+
+    daypaper::harvest::HttpClient client;
+    std::vector<double> clientMs;
+    const long before = peakRssKiB();
+    for (int i = 0; i < kRounds; ++i) {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        QElapsedTimer clock;
+        clock.start();
+        client.Get(url, stream);
+        clientMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (stream.size() != kBodySize) {
+            std::fprintf(stderr, "short body: %lld bytes\n", static_cast<long long>(stream.size()));
+            return 1;
+        }
+    }
+    const double extraMiB = double(peakRssKiB() - before) / 1024.0;
+    const double bodyMiB = double(kBodySize) / (1024.0 * 1024.0);
+    close(serverPipe);
+    wait(nullptr);
+
+    std::printf("%-34s %10s\n", "loopback download, 50 MB", "value");
+    std::printf("%-34s %10.1f\n", "client stream form, median ms", median(clientMs));
+    std::printf("%-34s %10.1f\n", "curl -s -o /dev/null, median ms", median(curlMs));
+    std::printf("%-34s %10.2f  (target <= 1.2)\n", "wall-time ratio client / curl",
+                median(clientMs) / median(curlMs));
+    std::printf("%-34s %10.1f\n", "client extra peak memory, MiB", extraMiB);
+    std::printf("%-34s %10.2f  (target <= 2.2)\n", "peak memory / body size", extraMiB / bodyMiB);
+    return 0;
+}
