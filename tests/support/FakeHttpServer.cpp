@@ -110,13 +110,14 @@ void FakeHttpServer::serve(int fd) {
         }
         if (!have) break;
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        // Logged before sending: once the client has the reply, the log already has it.
+        log("replied");
         for (qsizetype sent = 0; sent < reply.bytes.size();) {
             const ssize_t n = ::send(fd, reply.bytes.constData() + sent,
                                      size_t(reply.bytes.size() - sent), MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += n;
         }
-        log("replied");
         if (reply.close) break;
     }
     ::shutdown(fd, SHUT_RDWR);

@@ -40,7 +40,8 @@ public:
 
     std::vector<QByteArray> requests();
     int connections() const { return connections_; }
-    // "request" and "replied" in the order they happened, across connections.
+    // "request" (one was read) and "replied" (its reply is about to be sent), in the
+    // order they happened, across connections.
     std::vector<QByteArray> events();
 
 private:

@@ -1,0 +1,45 @@
+#include "harvest/FileNaming.h"
+
+#include "harvest/DelimitedSplit.h"
+#include "platform/ProgramFile.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace daypaper::harvest {
+
+namespace {
+
+// A run of file-name characters holding a full stop and three word characters after
+// it; default options keep \w to ASCII letters, digits and the low line.
+QString fileNameMatch(const QString& segment) {
+    const QRegularExpression pattern(QStringLiteral(R"(([^<>/\\\|:""\*\?=]+)\.\w{3})"));
+    const QRegularExpressionMatch match = pattern.match(segment);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+}  // namespace
+
+QString lastSegment(const QString& url) {
+    const QStringList items = delimitedSplit(url, u'/');
+    return items.isEmpty() ? QString() : items.last();
+}
+
+QString downloadName(const QString& segment) {
+    QString name = fileNameMatch(segment);
+    if (name.isEmpty()) {
+        name = segment;
+    }
+    for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
+        name.replace(c, u'_');
+    }
+    return name;
+}
+
+QString storedPictureName(const QString& segment) { return fileNameMatch(segment); }
+
+QString imageFolder() {
+    return QFileInfo(platform::programFilePath()).absolutePath() + QStringLiteral("/image/");
+}
+
+}  // namespace daypaper::harvest

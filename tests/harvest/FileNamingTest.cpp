@@ -1,0 +1,86 @@
+// Naming picture files from addresses: the delimited split, the last segment and
+// the two name rules.
+#include "harvest/DelimitedSplit.h"
+#include "harvest/FileNaming.h"
+#include "platform/ProgramFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+using namespace daypaper::harvest;
+
+TEST(FileNaming, DelimitedSplit) {
+    struct Case {
+        QString text;
+        QChar delimiter;
+        QStringList items;
+    };
+    const std::vector<Case> cases{
+        {"a&&b&", u'&', {"a", "", "b", ""}},
+        {"a/ /b", u'/', {"a", "", "b"}},
+        {"a/ ", u'/', {"a"}},
+        {"/a", u'/', {"", "a"}},
+        {"\"q/x\"/y", u'/', {"q/x", "y"}},
+        {"\"say \"\"hi\"\"\"/y", u'/', {"say \"hi\"", "y"}},
+        {"\"open/end", u'/', {"open/end"}},
+        {"  \t a", u'/', {"a"}},
+        {"", u'/', {}},
+        {" \n\t", u'/', {}},
+        {"th?id=OHR.X_1920x1080.jpg&rf=LaDigue&pid=hp", u'&',
+         {"th?id=OHR.X_1920x1080.jpg", "rf=LaDigue", "pid=hp"}},
+        {QString("a/b") + QChar(0) + "/c", u'/', {"a", "b"}},
+        {"a b/c", u'/', {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(delimitedSplit(c.text, c.delimiter), c.items) << c.text.toStdString();
+    }
+}
+
+TEST(FileNaming, LastSegmentAndBothNames) {
+    struct Case {
+        QString url;
+        QString segment;
+        QString download;
+        QString stored;
+    };
+    const std::vector<Case> cases{
+        {"http://h/pictures/Example_1920x1080.jpg", "Example_1920x1080.jpg",
+         "Example_1920x1080.jpg", "Example_1920x1080.jpg"},
+        {"http://h/pictures/show?id=Example_1920x1080.jpg", "show?id=Example_1920x1080.jpg",
+         "Example_1920x1080.jpg", "Example_1920x1080.jpg"},
+        {"http://h/name.jpg?x=1", "name.jpg?x=1", "name.jpg", "name.jpg"},
+        {"http://h/photo.jpeg", "photo.jpeg", "photo.jpe", "photo.jpe"},
+        {"http://h/my.photo.jpeg", "my.photo.jpeg", "my.photo.jpe", "my.photo.jpe"},
+        {"http://h/a.b.c.png", "a.b.c.png", "a.b.c.png", "a.b.c.png"},
+        {"http://h/name.JPG", "name.JPG", "name.JPG", "name.JPG"},
+        {"http://h/a.jpg&b.png", "a.jpg&b.png", "a.jpg&b.png", "a.jpg&b.png"},
+        {"http://h/picture?x=1", "picture?x=1", "picture_x=1", ""},
+        {"http://h/.jpg", ".jpg", ".jpg", ""},
+        {"http://h/a.jp-g", "a.jp-g", "a.jp-g", ""},
+        {"http://h/必应壁纸.jpg", "必应壁纸.jpg", "必应壁纸.jpg", "必应壁纸.jpg"},
+        {"http://h/photo.图片", "photo.图片", "photo.图片", ""},
+        {"http://h/photo.jpé", "photo.jpé", "photo.jpé", ""},
+        {"http://h/dir/", "", "", ""},
+        {"", "", "", ""},
+        {"plain.jpg", "plain.jpg", "plain.jpg", "plain.jpg"},
+        {"http://h/a b.jpg", "b.jpg", "b.jpg", "b.jpg"},
+        {"http://h/x\"<a|b>*.txt", "x\"<a|b>*.txt", "x__a_b__.txt", ""},
+    };
+    for (const Case& c : cases) {
+        const QString segment = lastSegment(c.url);
+        EXPECT_EQ(segment, c.segment) << c.url.toStdString();
+        EXPECT_EQ(downloadName(segment), c.download) << c.url.toStdString();
+        EXPECT_EQ(storedPictureName(segment), c.stored) << c.url.toStdString();
+    }
+}
+
+TEST(FileNaming, DownloadNameReplacesTheNineCharactersOnlyWithoutAMatch) {
+    EXPECT_EQ(downloadName("a\\b/c:d*e?f\"g<h>i|j=k"), "a_b_c_d_e_f_g_h_i_j=k");
+}
+
+TEST(FileNaming, ImageFolderIsBesideTheProgramFile) {
+    const QString folder = imageFolder();
+    EXPECT_EQ(folder, QFileInfo(daypaper::platform::programFilePath()).absolutePath() + "/image/");
+    EXPECT_TRUE(QFileInfo(folder).isAbsolute());
+}
