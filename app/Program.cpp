@@ -3,6 +3,8 @@
 #include "app/HandOff.h"
 #include "app/Style.h"
 #include "catalog/Unit2.h"
+#include "harvest/RunStrings.h"
+#include "platform/ExitGuard.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 
@@ -12,7 +14,7 @@
 
 namespace daypaper::app {
 
-int runProgram(int argc, char** argv) {
+void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     QApplication application(argc, argv);
 
     // Workers may hold the queue past shutdown; it refuses their units from then on.
@@ -23,18 +25,21 @@ int runProgram(int argc, char** argv) {
     // (the picture window below is made with it as owner).
     applyStyle(QStringLiteral("Glossy"));
 
+    auto runStrings = std::make_shared<harvest::RunStrings>();
     auto* dataModule2 = new catalog::TDataModule2;
-    auto* form1 = new ui::TForm1(*dataModule2);
+    auto* form1 = new ui::TForm1(*dataModule2, runStrings, serviceBaseAddress);
     auto* form3 = new ui::Tform3(form1);
 
     form1->show();
     application.exec();
 
     handOffs->close();
+    runStrings.reset();
     delete form3;
     delete form1;
     delete dataModule2;
-    return 0;
+    // A picture being written is finished first; no new write begins.
+    platform::holdExit();
 }
 
 }  // namespace daypaper::app

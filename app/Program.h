@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 namespace daypaper::app {
 
-// The program: start-up, the user interface loop and shutdown. Returns the exit code.
-int runProgram(int argc, char** argv);
+// The program: start-up, the user interface loop and shutdown, harvesting from the
+// image service at serviceBaseAddress. Returns when the program ends.
+void runProgram(int argc, char** argv, const QString& serviceBaseAddress);
 
 }  // namespace daypaper::app

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    daypaper::app::runProgram(argc, argv);
+    daypaper::app::runProgram(argc, argv, QStringLiteral(DAYPAPER_SERVICE_BASE_URL));
     // Workers still running are not waited for: end the process without running
     // static destructors under their feet.
     std::fflush(nullptr);

@@ -11,5 +11,7 @@ inline const QString kFullList = QStringLiteral("select * from image   order by 
 inline const QString kNewestFirstList = QStringLiteral("select * from image  order by id desc");
 inline const QString kImageLookup =
     QStringLiteral("select * from image where image = ? order by id desc LIMIT 0,50");
+inline const QString kInsertEntry =
+    QStringLiteral("insert into image (image, caption, explain, date) values (?, ?, ?, ?)");
 
 }  // namespace daypaper::catalog::statements

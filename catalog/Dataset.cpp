@@ -71,6 +71,17 @@ void Dataset::open(const QStringList& textParameters) {
     Q_EMIT currentRowChanged(current_);
 }
 
+void Dataset::execute(const QStringList& textParameters) {
+    close();
+    SqlWaitCursor::Scope wait(waitCursor_);
+    connection_.open();
+    SqliteStatement statement(connection_, sql_);
+    for (qsizetype i = 0; i < textParameters.size(); ++i) {
+        statement.bind(int(i) + 1, textParameters[i]);
+    }
+    statement.execute();
+}
+
 std::vector<Dataset::Row> Dataset::fetch(int count) {
     std::vector<Row> rows;
     while (int(rows.size()) < count && !exhausted_) {

@@ -35,6 +35,9 @@ public:
     void open(const QStringList& textParameters = {});
     // Discards an unposted edit and drops the result set.
     void close();
+    // Runs a statement that returns no rows (an insert) with the text parameters
+    // bound in order; the result set is closed first and stays closed.
+    void execute(const QStringList& textParameters);
 
     State state() const { return state_; }
     bool isOpen() const { return state_ != State::Closed; }

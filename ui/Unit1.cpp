@@ -1,15 +1,21 @@
 #include "ui/Unit1.h"
 
-#include "app/HandOff.h"
 #include "app/Worker.h"
+#include "catalog/CatalogEntrySave.h"
 #include "catalog/Unit2.h"
+#include "harvest/Download.h"
+#include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
+#include "harvest/RunStrings.h"
 #include "ui/DatasetModel.h"
 #include "ui/ErrorBox.h"
+#include "ui/Form1Host.h"
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,17 +29,50 @@ constexpr int kClientHeight = 497;
 constexpr int kPanelHeight = 289;
 constexpr int kExitTickMs = 1000;
 
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
 }  // namespace
 
-TForm1::TForm1(catalog::TDataModule2& dataModule, QWidget* parent)
-    : QWidget(parent), idhtp1(std::make_shared<harvest::HttpClient>()), dataModule_(dataModule) {
+TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
+               QString serviceBaseAddress, QWidget* parent)
+    : QWidget(parent),
+      idhtp1(std::make_shared<harvest::HttpClient>()),
+      dataModule_(dataModule),
+      serviceBaseAddress_(std::move(serviceBaseAddress)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     resize(kClientWidth, kClientHeight);
 
+    context_ = std::make_shared<WorkerContext>();
+    context_->http = idhtp1;
+    context_->strings = std::move(runStrings);
+    context_->serviceBaseAddress = serviceBaseAddress_;
+    context_->host = std::make_shared<Form1Host>(
+        this, [context = std::weak_ptr<WorkerContext>(context_)] {
+            if (const auto shared = context.lock()) {
+                app::startWorker([shared] { doal(*shared); });
+            }
+        });
+
     pnl1 = new QFrame(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));
     pnl1->setFixedHeight(kPanelHeight);
+    lbl1 = label(pnl1, "lbl1", QStringLiteral("lbl1"), 16, 12);
+    lbl2 = label(pnl1, "lbl2", QStringLiteral("lbl2"), 16, 31);
+    lbl9 = label(pnl1, "lbl9", QStringLiteral("lbl9"), 264, 258);
+    dbmhexplain = new QPlainTextEdit(pnl1);
+    dbmhexplain->setObjectName(QStringLiteral("dbmhexplain"));
+    dbmhexplain->setGeometry(48, 111, 427, 109);
+    btn1 = new QPushButton(QStringLiteral("保存到数据库"), pnl1);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setGeometry(16, 175, 85, 25);
+    btn1->hide();
 
     gridModel_ = new DatasetModel(dataModule_.fdqry1, this);
     dbgrdh1 = new QTableView(this);
@@ -75,12 +114,23 @@ void TForm1::followCurrentRow(int row) {
 void TForm1::FormCreate() {
     // When the harvest worker cannot be made, the error leaves here and the list
     // worker is not started either.
-    app::startWorker([this] { ziazaitup(); });
-    app::startWorker([this] { DuQuShuJuKu(); });
+    app::startWorker([context = context_] { ziazaitup(*context); });
+    app::startWorker([context = context_] { DuQuShuJuKu(*context); });
+}
+
+void TForm1::btn1Click() {
+    using harvest::RunStrings;
+    const auto strings = context_->strings;
+    catalog::saveCatalogEntry(
+        dataModule_,
+        {.imageUrl = [strings] { return strings->get(RunStrings::ImageUrl); },
+         .caption = [strings] { return strings->get(RunStrings::ImageCaption); },
+         .explain = [strings] { return strings->get(RunStrings::ImageExplain); },
+         .setExplain = [strings](const QString& text) { strings->set(RunStrings::ImageExplain, text); }});
 }
 
 void TForm1::btn2Click() {
-    app::startWorker([this] { ziazaitup(); });
+    app::startWorker([context = context_] { ziazaitup(*context); });
 }
 
 void TForm1::tmr1Timer() { QCoreApplication::quit(); }
@@ -91,10 +141,14 @@ void TForm1::armExitTimer() {
     }
 }
 
-void TForm1::ziazaitup() {}
+void TForm1::ziazaitup(const WorkerContext& context) {
+    harvest::runHarvest(*context.http, *context.strings, *context.host, context.serviceBaseAddress);
+}
 
-void TForm1::DuQuShuJuKu() {
-    app::handOff([this] { dataModule_.recentList(); });
+void TForm1::DuQuShuJuKu(const WorkerContext& context) { context.host->recentList(); }
+
+void TForm1::doal(const WorkerContext& context) {
+    harvest::doal(*context.http, *context.strings, *context.host);
 }
 
 }  // namespace daypaper::ui

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
 
 class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class QTableView;
 class QTimer;
 
@@ -14,43 +18,68 @@ class TDataModule2;
 
 namespace daypaper::harvest {
 class HttpClient;
+class RunStrings;
 }
 
 namespace daypaper::ui {
 
 class DatasetModel;
+class Form1Host;
 
-// The main window. It owns the exit timer and starts the workers; its lower part
-// shows the shared query's current result set.
+// The main window. It owns the HTTP client and the exit timer, starts the workers,
+// and shows the harvest's labels and the shared query's current result set.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(catalog::TDataModule2& dataModule, QWidget* parent = nullptr);
+    TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
+           QString serviceBaseAddress, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Handlers, on the user interface thread.
     void FormCreate();
+    void btn1Click();
     void btn2Click();
     void tmr1Timer();
 
-    // Worker jobs.
-    void ziazaitup();
-    void DuQuShuJuKu();
-
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
+
+    catalog::TDataModule2& dataModule() const { return dataModule_; }
+    const QString& serviceBaseAddress() const { return serviceBaseAddress_; }
+    Form1Host& harvestHost() const { return *context_->host; }
 
     // Shared so that workers still fetching at shutdown keep it alive.
     std::shared_ptr<harvest::HttpClient> idhtp1;
 
     QFrame* pnl1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QLabel* lbl9 = nullptr;
+    QPlainTextEdit* dbmhexplain = nullptr;
+    QPushButton* btn1 = nullptr;
     QTableView* dbgrdh1 = nullptr;
     QTimer* tmr1 = nullptr;
+
+    // What a worker's job reaches: held by the job itself, so that a job still
+    // running at shutdown never touches the destroyed window.
+    struct WorkerContext {
+        std::shared_ptr<harvest::HttpClient> http;
+        std::shared_ptr<harvest::RunStrings> strings;
+        std::shared_ptr<Form1Host> host;
+        QString serviceBaseAddress;
+    };
+
+    // Worker jobs.
+    static void ziazaitup(const WorkerContext& context);
+    static void DuQuShuJuKu(const WorkerContext& context);
+    static void doal(const WorkerContext& context);
 
 private:
     void followCurrentRow(int row);
 
     catalog::TDataModule2& dataModule_;
+    QString serviceBaseAddress_;
+    std::shared_ptr<WorkerContext> context_;
     DatasetModel* gridModel_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "app/HandOff.h"
 #include "app/Worker.h"
 #include "catalog/Unit2.h"
+#include "harvest/RunStrings.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
@@ -49,7 +50,11 @@ protected:
     void SetUp() override { HandOffQueue::install(queue); }
     void TearDown() override { queue->close(); }
 
+    // Nothing listens there: a harvest run that starts fails at its first fetch.
+    const QString kNoService = QStringLiteral("http://127.0.0.1:1");
     std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
+    std::shared_ptr<daypaper::harvest::RunStrings> strings =
+        std::make_shared<daypaper::harvest::RunStrings>();
     TempCatalog catalog;
     TDataModule2 dm{catalog.path()};
 };
@@ -59,7 +64,7 @@ protected:
 TEST_F(Form1, CreationStartsTheHarvestWorkerThenTheListWorker) {
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 2);
     EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_FALSE(form.tmr1->isActive());
@@ -73,7 +78,7 @@ TEST_F(Form1, CreationStartsTheHarvestWorkerThenTheListWorker) {
 TEST_F(Form1, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) {
     RecordingLauncher launcher(/*fail=*/true);
     MessageBoxRecorder boxes;
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith("Thread creation error: "));
@@ -87,7 +92,7 @@ TEST_F(Form1, ListWorkerShowsTheRecentListInTheGrid) {
     for (int i = 0; i < 3; ++i) {
         catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), "c", "e", "2026-12-01"});
     }
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     ASSERT_TRUE(waitFor([&] { return form.dbgrdh1->model()->rowCount() == 3; }));
     EXPECT_EQ(form.dbgrdh1->model()->columnCount(), 5);
     EXPECT_EQ(form.dbgrdh1->currentIndex().row(), 0);
@@ -99,7 +104,7 @@ TEST_F(Form1, ListWorkerShowsTheRecentListInTheGrid) {
 TEST_F(Form1, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     MessageBoxRecorder boxes;
     catalog.exec("drop table image");
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     ASSERT_TRUE(waitFor([&] { return dm.con1.isOpen(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(form.dbgrdh1->model()->rowCount(), 0);
@@ -109,7 +114,7 @@ TEST_F(Form1, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
 
 TEST_F(Form1, ArmingTheExitTimerAgainDoesNotRestartIt) {
     RecordingLauncher launcher;
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     form.armExitTimer();
     ASSERT_TRUE(form.tmr1->isActive());
     ASSERT_TRUE(waitFor([&] { return form.tmr1->remainingTime() <= 800; }));
@@ -119,7 +124,7 @@ TEST_F(Form1, ArmingTheExitTimerAgainDoesNotRestartIt) {
 
 TEST_F(Form1, FirstTickOfTheExitTimerEndsTheLoop) {
     RecordingLauncher launcher;
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     bool safetyNetFired = false;
     QTimer::singleShot(20000, qApp, [&] {
         safetyNetFired = true;
@@ -135,7 +140,7 @@ TEST_F(Form1, FirstTickOfTheExitTimerEndsTheLoop) {
 
 TEST_F(Form1, PictureWindowIsOwnedByTheMainWindowAndHidden) {
     RecordingLauncher launcher;
-    TForm1 form(dm);
+    TForm1 form(dm, strings, kNoService);
     daypaper::ui::Tform3 form3(&form);
     EXPECT_EQ(form3.windowTitle(), "图片显示窗口");
     EXPECT_TRUE(form3.isWindow());

@@ -1,0 +1,61 @@
+#include "harvest/Download.h"
+
+#include "harvest/FileNaming.h"
+#include "harvest/HarvestHost.h"
+#include "harvest/HttpClient.h"
+#include "harvest/RunStrings.h"
+#include "harvest/Wallpaper.h"
+#include "platform/Error.h"
+#include "platform/ExitGuard.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QSaveFile>
+
+namespace daypaper::harvest {
+
+using Label = HarvestHost::Label;
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    platform::WriteInProgress noExitNow;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+void downloadimage(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& aurl,
+                   QString fielname) {
+    const QString folder = imageFolder();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkdir(folder);
+    }
+    try {
+        QBuffer response;
+        response.open(QIODevice::ReadWrite);
+        http.Get(aurl, response);
+        fielname = downloadName(fielname);
+        const QString path = folder + fielname;
+        writeWholeFile(path, response.buffer());
+        SetWallpaper(path);
+        host.setLabel(Label::File, fielname);
+        host.saveCatalogEntry();
+    } catch (...) {
+        host.showMessage(QStringLiteral("下载出错1 文件名：") + fielname);
+        host.showExplainText(strings.get(RunStrings::ImageUrl));
+        throw;
+    }
+}
+
+void doal(HttpClient& http, RunStrings& strings, HarvestHost& host) {
+    try {
+        const QString segment = lastSegment(strings.get(RunStrings::ImageUrl));
+        downloadimage(http, strings, host, strings.get(RunStrings::ImageUrl), segment);
+    } catch (...) {
+        host.setLabel(Label::Status, QStringLiteral("下载失败"));
+        return;
+    }
+    host.setLabel(Label::Status, QStringLiteral("下载成功"));
+}
+
+}  // namespace daypaper::harvest

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace daypaper::harvest {
+
+// What the harvest run and the download ask of the main window. Every call is made
+// from a worker and carried out on the user interface thread while the worker waits;
+// an error there is raised again in the worker.
+class HarvestHost {
+public:
+    enum class Label { Status, File, Date };  // lbl1, lbl2, lbl9
+
+    virtual ~HarvestHost() = default;
+
+    virtual void setLabel(Label label, const QString& text) = 0;
+    // The image look-up: the number of catalog rows with this address.
+    virtual int imageLookup(const QString& url) = 0;
+    virtual void recentList() = 0;
+    // Starts the download worker (doal).
+    virtual void startDownload() = 0;
+    virtual void armExitTimer() = 0;
+    // A modal box with one OK button and no icon; returns when it is closed.
+    virtual void showMessage(const QString& text) = 0;
+    // Shows text in the description memo, for display only.
+    virtual void showExplainText(const QString& text) = 0;
+    // The catalog entry save (btn1Click).
+    virtual void saveCatalogEntry() = 0;
+    // Blocks the calling worker; never the user interface thread.
+    virtual void wait(int milliseconds) = 0;
+};
+
+}  // namespace daypaper::harvest

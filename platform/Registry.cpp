@@ -1,0 +1,69 @@
+#include "platform/Registry.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace daypaper::platform {
+
+namespace {
+
+QString configHome() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != u'.' && name != QLatin1String("..") && !name.contains(u'/');
+}
+
+}  // namespace
+
+void raiseFailedToSetData(const QString& valueName) {
+    throw Error(QStringLiteral("Failed to set data for '%1'").arg(valueName));
+}
+
+QString RegistryKey::currentUserHive() {
+    const QString hive = configHome() + QStringLiteral("/daypaper/registry/HKEY_CURRENT_USER");
+    if (!QFileInfo::exists(hive)) {
+        QDir().mkpath(hive + QStringLiteral("/Control Panel/Desktop"));
+    }
+    return hive;
+}
+
+std::optional<RegistryKey> RegistryKey::openCurrentUser(const QString& keyPath) {
+    const QStringList parts = keyPath.split(u'\\', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (!isPlainName(part)) {
+            return std::nullopt;
+        }
+    }
+    const QString folder = currentUserHive() + u'/' + parts.join(u'/');
+    if (!QFileInfo(folder).isDir()) {
+        return std::nullopt;
+    }
+    return RegistryKey(folder);
+}
+
+void RegistryKey::writeString(const QString& name, const QString& data) const {
+    if (!isPlainName(name)) {
+        raiseFailedToSetData(name);
+    }
+    // Written whole or not at all: a reader never sees half a value.
+    QSaveFile file(folder_ + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data.toUtf8()) < 0 || !file.commit()) {
+        raiseFailedToSetData(name);
+    }
+}
+
+std::optional<QString> RegistryKey::readString(const QString& name) const {
+    QFile file(folder_ + u'/' + name);
+    if (!isPlainName(name) || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace daypaper::platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "harvest/HarvestHost.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+
+namespace daypaper::ui {
+
+class TForm1;
+
+// The main window as the harvest sees it: every call is handed off to the user
+// interface thread, where the window, if it still exists, carries it out.
+class Form1Host : public harvest::HarvestHost {
+public:
+    Form1Host(TForm1* form, std::function<void()> startDownloadWorker);
+
+    void setLabel(Label label, const QString& text) override;
+    int imageLookup(const QString& url) override;
+    void recentList() override;
+    void startDownload() override;
+    void armExitTimer() override;
+    void showMessage(const QString& text) override;
+    void showExplainText(const QString& text) override;
+    void saveCatalogEntry() override;
+    void wait(int milliseconds) override;
+
+    // Replaces the harvest's timed wait, for tests.
+    void setWait(std::function<void(int)> wait) { wait_ = std::move(wait); }
+
+    // Serial number of the download worker started last.
+    std::atomic<quint64> DownloadThread = 0;
+
+private:
+    TForm1& form() const;
+
+    QPointer<TForm1> form_;
+    std::function<void()> startDownloadWorker_;
+    std::function<void(int)> wait_;
+    std::atomic<quint64> nextWorker_ = 0;
+};
+
+}  // namespace daypaper::ui
