@@ -1,0 +1,161 @@
+// The download worker's body against a scripted service: the stored picture, the
+// wallpaper values, the labels and catalog save, and each failure the user is told of.
+// These tests share the image folder beside the test program, so they run one at a time.
+#include "harvest/Download.h"
+#include "harvest/FileNaming.h"
+#include "harvest/HttpClient.h"
+#include "harvest/RunStrings.h"
+#include "platform/Registry.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using daypaper::harvest::doal;
+using daypaper::harvest::HttpClient;
+using daypaper::harvest::imageFolder;
+using daypaper::harvest::RunStrings;
+using daypaper::platform::RegistryKey;
+using daypaper::test::FakeHttpServer;
+using daypaper::test::RecordingHost;
+
+namespace {
+
+const QByteArray kPicture("\xFF\xD8\xFF\xE0 a picture \x00\x01", 16);
+
+QByteArray picture(const QByteArray& body = kPicture) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, body);
+}
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(imageFolder()).removeRecursively();
+        QFile::remove(imageFolder().chopped(1));
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+    void TearDown() override {
+        QDir(imageFolder()).removeRecursively();
+        QFile::remove(imageFolder().chopped(1));
+    }
+
+    QString wallpaperValue(const QString& name) {
+        const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
+        return key ? key->readString(name).value_or("<none>") : "<no key>";
+    }
+    QStringList imageFiles() { return QDir(imageFolder()).entryList(QDir::Files | QDir::Hidden); }
+    void download(const QString& path) {
+        strings.set(RunStrings::ImageUrl, server.url(path));
+        doal(http, strings, host);
+    }
+
+    QTemporaryDir config;
+    FakeHttpServer server;
+    HttpClient http;
+    RunStrings strings;
+    RecordingHost host;
+};
+
+}  // namespace
+
+TEST_F(Download, NewPictureIsStoredMadeTheWallpaperShownAndCatalogued) {
+    server.enqueue({picture()});
+    download("/th?id=OHR.Lighthouse_1920x1080.jpg");
+    const QString path = imageFolder() + "OHR.Lighthouse_1920x1080.jpg";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kPicture);
+    EXPECT_EQ(imageFiles(), QStringList{"OHR.Lighthouse_1920x1080.jpg"}) << "no temporary file stays";
+    EXPECT_EQ(wallpaperValue("TileWallPaper"), "0");
+    EXPECT_EQ(wallpaperValue("Wallpaper"), path);
+    EXPECT_EQ(host.calls(), (QStringList{"lbl2=OHR.Lighthouse_1920x1080.jpg", "save", "lbl1=下载成功"}));
+}
+
+TEST_F(Download, EmptyBodyGivesAnEmptyFileAndAnExistingFileIsOverwritten) {
+    QDir().mkpath(imageFolder());
+    QFile old(imageFolder() + "same.jpg");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    server.enqueue({picture({})});
+    download("/same.jpg");
+    EXPECT_EQ(QFileInfo(imageFolder() + "same.jpg").size(), 0);
+    EXPECT_EQ(host.calls().last(), "lbl1=下载成功");
+}
+
+TEST_F(Download, FailedFetchShowsTheLastSegmentAndLeavesNoFile) {
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone")});
+    download("/pictures/show?id=Example_1920x1080.jpg");
+    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：show?id=Example_1920x1080.jpg",
+                                         "memo " + server.url("/pictures/show?id=Example_1920x1080.jpg"),
+                                         "lbl1=下载失败"}));
+    EXPECT_TRUE(imageFiles().isEmpty());
+    EXPECT_EQ(wallpaperValue("Wallpaper"), "<none>");
+}
+
+TEST_F(Download, ConnectionDroppedMidPictureLeavesNoPartialFile) {
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start", true});
+    download("/cut.jpg");
+    EXPECT_TRUE(imageFiles().isEmpty());
+    EXPECT_EQ(host.calls().last(), "lbl1=下载失败");
+}
+
+TEST_F(Download, WritesTheFileSystemRefusesAreReportedWithTheDownloadName) {
+    struct Case {
+        const char* what;
+        QString path;
+        QString shownName;
+    };
+    const QString tooLong = QString(300, u'x') + ".jpg";
+    const std::vector<Case> cases{
+        {"address ending in /", "/dir/", ""},
+        {"name too long for the file system", "/" + tooLong, tooLong},
+    };
+    for (const Case& c : cases) {
+        RecordingHost fresh;
+        server.enqueue({picture()});
+        strings.set(RunStrings::ImageUrl, server.url(c.path));
+        doal(http, strings, fresh);
+        EXPECT_EQ(fresh.calls(), (QStringList{"box 下载出错1 文件名：" + c.shownName,
+                                              "memo " + server.url(c.path), "lbl1=下载失败"}))
+            << c.what;
+    }
+    EXPECT_TRUE(imageFiles().isEmpty());
+}
+
+TEST_F(Download, FileNamedImageWhereTheFolderShouldBe) {
+    QFile blocker(imageFolder().chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    server.enqueue({picture()});
+    download("/p.jpg");
+    EXPECT_EQ(host.calls().first(), "box 下载出错1 文件名：p.jpg");
+    EXPECT_EQ(host.calls().last(), "lbl1=下载失败");
+    EXPECT_TRUE(QFileInfo(imageFolder().chopped(1)).isFile());
+}
+
+TEST_F(Download, WallpaperKeyMissingKeepsThePictureButSavesNoRow) {
+    const QString hive = RegistryKey::currentUserHive();
+    ASSERT_TRUE(QDir(hive + "/Control Panel/Desktop").removeRecursively());
+    server.enqueue({picture()});
+    download("/p.jpg");
+    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：p.jpg", "memo " + server.url("/p.jpg"),
+                                         "lbl1=下载失败"}));
+    EXPECT_TRUE(QFile::exists(imageFolder() + "p.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(hive + "/Control Panel/Desktop"))
+        << "the key is never created";
+}
+
+TEST_F(Download, FailedCatalogSaveKeepsPictureWallpaperAndName) {
+    host.failing = {"save"};
+    server.enqueue({picture()});
+    download("/p.jpg");
+    EXPECT_EQ(host.calls(), (QStringList{"lbl2=p.jpg", "save", "box 下载出错1 文件名：p.jpg",
+                                         "memo " + server.url("/p.jpg"), "lbl1=下载失败"}));
+    EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "p.jpg");
+}

@@ -1,0 +1,168 @@
+// The harvest run against a scripted image service: the pages it reads, what it takes
+// from them, and how a new, a known or a failing run ends.
+#include "harvest/HarvestRun.h"
+#include "harvest/HttpClient.h"
+#include "harvest/RunStrings.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using daypaper::harvest::HttpClient;
+using daypaper::harvest::RunStrings;
+using daypaper::harvest::runHarvest;
+using daypaper::test::FakeHttpServer;
+using daypaper::test::RecordingHost;
+
+namespace {
+
+const QByteArray kHomePage =
+    "<html><body>\n"
+    "<a class=\"sc_light\" title=\"海边的灯塔 (© 摄影师/Getty Images)\" href=\"/\">x</a>\n"
+    "<div data-date=\"20261215\" x=\"1\"></div><script>var g={IG:\"ABC123\",x:1}</script>"
+    "</body></html>";
+const QByteArray kSnippetPage = "<div id=\"hplaSnippet\">灯塔的故事\n第二行</div>";
+
+QByteArray html(const QByteArray& body) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
+}
+
+QByteArray json(const QByteArray& body) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"}, body);
+}
+
+QByteArray archive(const QByteArray& url) {
+    return json("{\"images\":[{\"url\":\"" + url + "\",\"copyright\":\"x\"}]}");
+}
+
+const QByteArray kNotFound = FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "no");
+
+class Harvest : public ::testing::Test {
+protected:
+    QString base() const { return server.url({}); }
+    QString today() const {
+        return QStringLiteral("lbl9=今天：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    QStringList targets() {
+        QStringList list;
+        for (const QByteArray& request : server.requests()) list << QString::fromUtf8(request.split(' ')[1]);
+        return list;
+    }
+    bool run() {
+        try {
+            runHarvest(http, strings, host, base());
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    FakeHttpServer server;
+    HttpClient http;
+    RunStrings strings;
+    RecordingHost host;
+};
+
+}  // namespace
+
+TEST_F(Harvest, NewPictureStartsTheDownloadWaitsAndArmsTheExitTimer) {
+    server.enqueue({html(kHomePage)});
+    server.enqueue({html(kSnippetPage)});
+    server.enqueue({archive("/th?id=OHR.Lighthouse_ZH-CN1_1920x1080.jpg&rf=LaDigue_1920x1080.jpg&pid=hp")});
+    ASSERT_TRUE(run());
+
+    EXPECT_EQ(targets(), (QStringList{"/", "/cnhp/life?IID=SERP.20261215&IG=ABC123",
+                                      "/HPImageArchive.aspx?format=js&idx=0&n=1"}));
+    const QString url = base() + "/th?id=OHR.Lighthouse_ZH-CN1_1920x1080.jpg";
+    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url, "recent", "download",
+                                         "wait 10000", "arm"}));
+    EXPECT_EQ(strings.get(RunStrings::ImageUrl), url);
+    EXPECT_EQ(strings.get(RunStrings::ImageCaption), "海边的灯塔 (© 摄影师/Getty Images)");
+    EXPECT_EQ(strings.get(RunStrings::ImageExplain), "灯塔的故事\n第二行");
+    EXPECT_TRUE(strings.get(RunStrings::PageText).startsWith("{\"images\""));
+}
+
+TEST_F(Harvest, KnownPictureIsReportedAndTheProgramStaysOpen) {
+    server.enqueue({html(kHomePage)});
+    server.enqueue({html(kSnippetPage)});
+    server.enqueue({archive("/az/hprichbg/rb/Known.jpg")});
+    host.lookupRows = 2;
+    ASSERT_TRUE(run());
+    const QString url = base() + "/az/hprichbg/rb/Known.jpg";
+    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url,
+                                         "lbl1=已存在" + url, "lbl2=停止下载", "recent"}));
+}
+
+TEST_F(Harvest, PagesWithoutMatchesKeepEarlierValuesAndLeaveTheSnippetAddressEmpty) {
+    strings.set(RunStrings::ImageCaption, "earlier caption");
+    strings.set(RunStrings::ImageExplain, "earlier explain");
+    server.enqueue({html("<a class=\"sc_light\" title=\"no closing paren\">"
+                         "<div data-date=\"\"></div>")});
+    server.enqueue({html("<div id=\"hplaSnippet\">has a \" quote</div>")});
+    server.enqueue({archive("")});
+    ASSERT_TRUE(run());
+    EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
+    EXPECT_EQ(strings.get(RunStrings::ImageCaption), "earlier caption");
+    EXPECT_EQ(strings.get(RunStrings::ImageExplain), "earlier explain");
+    EXPECT_EQ(strings.get(RunStrings::ImageUrl), base()) << "an empty url gives the base address alone";
+}
+
+TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::vector<QByteArray> replies;
+    };
+    const std::vector<Case> cases{
+        {"home page fails", {kNotFound}},
+        {"snippet page fails", {html(kHomePage), kNotFound}},
+        {"archive fails", {html(kHomePage), html(kSnippetPage), kNotFound}},
+        {"archive is not JSON", {html(kHomePage), html(kSnippetPage), json("<html>")}},
+        {"top level is an array", {html(kHomePage), html(kSnippetPage), json("[1]")}},
+        {"images missing", {html(kHomePage), html(kSnippetPage), json("{}")}},
+        {"images not an array", {html(kHomePage), html(kSnippetPage), json("{\"images\":{}}")}},
+        {"images empty", {html(kHomePage), html(kSnippetPage), json("{\"images\":[]}")}},
+        {"first not an object", {html(kHomePage), html(kSnippetPage), json("{\"images\":[\"u\"]}")}},
+        {"no url", {html(kHomePage), html(kSnippetPage), json("{\"images\":[{\"uri\":\"/x\"}]}")}},
+    };
+    for (const Case& c : cases) {
+        RecordingHost fresh;
+        strings.set(RunStrings::ImageUrl, "http://earlier/x.jpg");
+        for (const QByteArray& reply : c.replies) server.enqueue({reply});
+        EXPECT_THROW(runHarvest(http, strings, fresh, base()), std::exception) << c.what;
+        EXPECT_EQ(fresh.calls(), (QStringList{"lbl1=", "lbl2=", today()})) << c.what;
+        EXPECT_EQ(strings.get(RunStrings::ImageUrl), "http://earlier/x.jpg") << c.what;
+    }
+}
+
+TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
+    const auto serve = [&] {
+        server.enqueue({html(kHomePage)});
+        server.enqueue({html(kSnippetPage)});
+        server.enqueue({archive("/p.jpg")});
+    };
+    serve();
+    host.failing = {"lookup"};
+    EXPECT_FALSE(run());
+    EXPECT_FALSE(host.calls().contains("arm"));
+
+    serve();
+    RecordingHost known;
+    known.lookupRows = 1;
+    known.failing = {"recent"};
+    EXPECT_THROW(runHarvest(http, strings, known, base()), std::exception);
+
+    serve();
+    RecordingHost reopenFails;
+    reopenFails.failing = {"recent"};
+    runHarvest(http, strings, reopenFails, base());
+    EXPECT_EQ(reopenFails.calls().mid(3), (QStringList{"lookup " + base() + "/p.jpg", "recent", "wait 10000", "arm"}))
+        << "no download after a failed reopen, but the exit timer is still armed";
+
+    serve();
+    RecordingHost startFails;
+    startFails.failing = {"download"};
+    runHarvest(http, strings, startFails, base());
+    EXPECT_EQ(startFails.calls().mid(4), (QStringList{"recent", "download", "wait 10000", "arm"}));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "harvest/HarvestHost.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+
+namespace daypaper::test {
+
+// Stands in for the main window: records every call in order ("lbl1=...", "lookup ...",
+// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save") and
+// answers the look-up with lookupRows. A call listed in failing raises an error.
+class RecordingHost : public harvest::HarvestHost {
+public:
+    void setLabel(Label label, const QString& text) override {
+        const char* name = label == Label::Status ? "lbl1" : label == Label::File ? "lbl2" : "lbl9";
+        record(QLatin1String(name) + u'=' + text);
+    }
+    int imageLookup(const QString& url) override {
+        record(QStringLiteral("lookup ") + url);
+        return lookupRows;
+    }
+    void recentList() override { record(QStringLiteral("recent")); }
+    void startDownload() override {
+        record(QStringLiteral("download"));
+        if (onStartDownload) onStartDownload();
+    }
+    void armExitTimer() override { record(QStringLiteral("arm")); }
+    void showMessage(const QString& text) override { record(QStringLiteral("box ") + text); }
+    void showExplainText(const QString& text) override { record(QStringLiteral("memo ") + text); }
+    void saveCatalogEntry() override {
+        record(QStringLiteral("save"));
+        if (onSave) onSave();
+    }
+    void wait(int milliseconds) override { record(QStringLiteral("wait %1").arg(milliseconds)); }
+
+    QStringList calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+    int lookupRows = 0;
+    QStringList failing;
+    std::function<void()> onStartDownload;
+    std::function<void()> onSave;
+
+private:
+    void record(const QString& call) {
+        {
+            std::lock_guard lock(mutex_);
+            calls_ << call;
+        }
+        const QString kind = call.section(u' ', 0, 0).section(u'=', 0, 0);
+        if (failing.contains(kind)) {
+            throw std::runtime_error(("failing " + kind).toStdString());
+        }
+    }
+
+    std::mutex mutex_;
+    QStringList calls_;
+};
+
+}  // namespace daypaper::test
