@@ -1,0 +1,88 @@
+// The catalog entry save: one insert, one retry with ".", then the newest-first list.
+#include "catalog/CatalogEntrySave.h"
+#include "catalog/Unit2.h"
+#include "platform/Error.h"
+#include "tests/support/TempCatalog.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using daypaper::Error;
+using daypaper::catalog::EntryValues;
+using daypaper::catalog::saveCatalogEntry;
+using daypaper::catalog::TDataModule2;
+using daypaper::test::TempCatalog;
+
+namespace {
+
+class EntrySave : public ::testing::Test {
+protected:
+    EntryValues values() {
+        return {.imageUrl = [this] { return url; },
+                .caption = [this] { return caption; },
+                .explain = [this] { return explain; },
+                .setExplain = [this](const QString& text) { explain = text; },
+                .today = [this] { return days.at(std::min<std::size_t>(clockReads++, days.size() - 1)); }};
+    }
+    // The first insert of an entry whose description is not "." fails.
+    void refuseFirstAttempts() {
+        ASSERT_EQ(catalog.exec("CREATE TRIGGER no_first BEFORE INSERT ON image WHEN NEW.explain <> '.' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                  SQLITE_OK);
+    }
+    QString column(const char* name) {
+        return dm.fdqry1.value(0, dm.fdqry1.fieldIndex(QLatin1String(name))).toString();
+    }
+
+    TempCatalog catalog;
+    TDataModule2 dm{catalog.path()};
+    QString url = "http://cn.bing.com/th?id=OHR.It's_\"1\".jpg";
+    QString caption = "海边的灯塔 (© 'x'; \"y\")";
+    QString explain = "说明";
+    std::vector<QDate> days{QDate(2026, 12, 15)};
+    std::size_t clockReads = 0;
+};
+
+}  // namespace
+
+TEST_F(EntrySave, InsertsTheEntryAndShowsItFirstInTheNewestFirstList) {
+    catalog.insert({"http://h/old.jpg", "old", "old", "2027-01-01"});
+    dm.fullList();
+    saveCatalogEntry(dm, values());
+    EXPECT_EQ(dm.fdqry1.sql(), "select * from image  order by id desc");
+    EXPECT_EQ(dm.fdqry1.rowCount(), 2);
+    EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+    EXPECT_EQ(column("image"), url);
+    EXPECT_EQ(column("caption"), caption);
+    EXPECT_EQ(column("explain"), "说明");
+    EXPECT_EQ(column("date"), "2026-12-15");
+    EXPECT_EQ(explain, "说明") << "no retry happened";
+}
+
+TEST_F(EntrySave, FailedFirstInsertIsRetriedOnceWithAFullStopAndTheLaterDate) {
+    refuseFirstAttempts();
+    days = {QDate(2026, 12, 15), QDate(2026, 12, 16)};
+    saveCatalogEntry(dm, values());
+    ASSERT_EQ(dm.fdqry1.rowCount(), 1);
+    EXPECT_EQ(column("explain"), ".");
+    EXPECT_EQ(column("caption"), caption);
+    EXPECT_EQ(column("date"), "2026-12-16") << "the retry reads the clock again";
+    EXPECT_EQ(explain, ".");
+}
+
+TEST_F(EntrySave, WhenTheRetryFailsItsErrorReachesTheCallerAndNothingIsAdded) {
+    // Another connection reading the catalog keeps both inserts from committing.
+    TDataModule2 reader(catalog.path());
+    reader.recentList();
+    dm.recentList();
+    try {
+        saveCatalogEntry(dm, values());
+        ADD_FAILURE() << "both inserts must fail";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("locked")) << e.what();
+    }
+    EXPECT_EQ(explain, ".");
+    EXPECT_FALSE(dm.fdqry1.isOpen()) << "the grid stays empty";
+    reader.fullList();
+    EXPECT_EQ(reader.fdqry1.rowCount(), 0);
+}

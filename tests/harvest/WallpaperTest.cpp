@@ -1,0 +1,151 @@
+// SetWallpaper: the two values under "Control Panel\Desktop", and the desktop tools
+// it starts (stand-in scripts on PATH that record their arguments).
+#include "harvest/Wallpaper.h"
+#include "platform/DesktopWallpaper.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
+#include "tests/support/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using daypaper::Error;
+using daypaper::harvest::SetWallpaper;
+using daypaper::platform::RegistryKey;
+using daypaper::test::waitFor;
+
+namespace {
+
+class Wallpaper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        for (const char* tool : {"gsettings", "plasma-apply-wallpaperimage", "xfconf-query"}) {
+            writeTool(tool);
+        }
+        qputenv("PATH", (tools.path() + ":" + qgetenv("PATH")).toUtf8());
+    }
+
+    // A tool that logs one line per call: its name and its arguments, each in <>.
+    void writeTool(const char* name) {
+        QFile script(tools.filePath(QLatin1String(name)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "line=\"$(basename \"$0\")\"\n"
+                     "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
+                     "echo \"$line\" >> \"" + tools.filePath("calls.log").toUtf8() + "\"\n"
+                     "if [ \"$1 $2 $3\" = \"-c xfce4-desktop -l\" ]; then\n"
+                     "  echo /backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                     "  echo /backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
+                     "  echo /backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
+                     "fi\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+
+    QStringList calls() {
+        QFile log(tools.filePath("calls.log"));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QString value(const QString& name) {
+        const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
+        return key ? key->readString(name).value_or("<none>") : "<no key>";
+    }
+
+    QTemporaryDir config;
+    QTemporaryDir tools;
+};
+
+}  // namespace
+
+TEST_F(Wallpaper, WritesBothValuesAndUntilesEvenForAMissingFile) {
+    const QString hive = RegistryKey::currentUserHive();
+    QFile tiled(hive + "/Control Panel/Desktop/TileWallPaper");
+    ASSERT_TRUE(tiled.open(QIODevice::WriteOnly));
+    tiled.write("1");
+    tiled.close();
+    const QString path = "/nowhere/图片 it's.jpg";
+    SetWallpaper(path);
+    SetWallpaper(path);
+    EXPECT_EQ(value("TileWallPaper"), "0");
+    EXPECT_EQ(value("Wallpaper"), path);
+    EXPECT_EQ(QDir(hive + "/Control Panel/Desktop").entryList(QDir::Files),
+              (QStringList{"TileWallPaper", "Wallpaper"}));
+}
+
+TEST_F(Wallpaper, MissingKeyFailsForTileWallPaperAndCreatesNothing) {
+    const QString hive = RegistryKey::currentUserHive();
+    ASSERT_TRUE(QDir(hive + "/Control Panel").removeRecursively());
+    try {
+        SetWallpaper("/x.jpg");
+        ADD_FAILURE() << "the key is missing";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Failed to set data for 'TileWallPaper'");
+    }
+    EXPECT_TRUE(QDir(hive).isEmpty());
+}
+
+TEST_F(Wallpaper, FailedWallpaperWriteKeepsTileWallPaperAndAppliesNothing) {
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const QString key = RegistryKey::currentUserHive() + "/Control Panel/Desktop";
+    ASSERT_TRUE(QDir().mkpath(key + "/Wallpaper"));  // a folder where the value should be
+    try {
+        SetWallpaper("/x.jpg");
+        ADD_FAILURE() << "the value cannot be written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Failed to set data for 'Wallpaper'");
+    }
+    EXPECT_EQ(value("TileWallPaper"), "0");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
+    const QString path = "/home/u/image/it's a \"pic\".jpg";
+    const QString uri = "'file:///home/u/image/it\\'s%20a%20%22pic%22.jpg'";
+    struct Case {
+        const char* desktop;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"ubuntu:GNOME",
+         {"gsettings <set> <org.gnome.desktop.background> <picture-uri> <" + uri + ">",
+          "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
+          "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
+        {"KDE", {"plasma-apply-wallpaperimage <" + path + ">"}},
+        {"X-Cinnamon",
+         {"gsettings <set> <org.cinnamon.desktop.background> <picture-uri> <" + uri + ">",
+          "gsettings <set> <org.cinnamon.desktop.background> <picture-options> <'zoom'>"}},
+        {"mate",
+         {"gsettings <set> <org.mate.background> <picture-filename> <'/home/u/image/it\\'s a \"pic\".jpg'>",
+          "gsettings <set> <org.mate.background> <picture-options> <'zoom'>"}},
+        {"XFCE",
+         {"xfconf-query <-c> <xfce4-desktop> <-l>",
+          "xfconf-query <-c> <xfce4-desktop> <-p> </backdrop/screen0/monitorHDMI-1/workspace0/last-image> <-s> <" + path + ">",
+          "xfconf-query <-c> <xfce4-desktop> <-p> </backdrop/screen0/monitoreDP-1/workspace0/last-image> <-s> <" + path + ">"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(tools.filePath("calls.log"));
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        SetWallpaper(path);
+        ASSERT_TRUE(waitFor([&] { return calls().size() >= c.expected.size(); })) << c.desktop;
+        QStringList got = calls();
+        got.sort();
+        QStringList expected = c.expected;
+        expected.sort();
+        EXPECT_EQ(got, expected) << c.desktop;
+    }
+}
+
+TEST_F(Wallpaper, UnknownDesktopRunsNoTool) {
+    for (const char* desktop : {"", "Hyprland", "LXQt"}) {
+        EXPECT_TRUE(daypaper::platform::wallpaperCommands(QLatin1String(desktop), "/x.jpg").empty())
+            << desktop;
+    }
+}
