@@ -9,11 +9,14 @@
 
 namespace daypaper::test {
 
-FakeHttpServer::FakeHttpServer() {
+FakeHttpServer::FakeHttpServer(const char* host, quint16 port) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    ::inet_pton(AF_INET, host, &address.sin_addr);
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(listener_, 16) != 0 ||
@@ -21,6 +24,7 @@ FakeHttpServer::FakeHttpServer() {
         throw std::runtime_error("fake server cannot listen");
     }
     port_ = ntohs(address.sin_port);
+    host_ = QString::fromLatin1(host);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -39,7 +43,7 @@ FakeHttpServer::~FakeHttpServer() {
 }
 
 QString FakeHttpServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    return QStringLiteral("http://%1:%2%3").arg(host_).arg(port_).arg(path);
 }
 
 void FakeHttpServer::enqueue(Reply reply) {

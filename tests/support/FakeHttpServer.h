@@ -25,7 +25,8 @@ public:
         int delayMs = 0;     // wait before answering
     };
 
-    FakeHttpServer();
+    // Port 0 takes an ephemeral port.
+    explicit FakeHttpServer(const char* address = "127.0.0.1", quint16 port = 0);
     ~FakeHttpServer();
     FakeHttpServer(const FakeHttpServer&) = delete;
     FakeHttpServer& operator=(const FakeHttpServer&) = delete;
@@ -50,6 +51,7 @@ private:
     void log(const QByteArray& event);
 
     int listener_ = -1;
+    QString host_;
     quint16 port_ = 0;
     std::atomic<int> connections_ = 0;
     std::atomic<bool> stopping_ = false;
