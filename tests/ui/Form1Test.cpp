@@ -4,23 +4,31 @@
 #include "catalog/Unit2.h"
 #include "harvest/RunStrings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
+#include "ui/Form1Host.h"
 #include "ui/Unit3.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
 
 #include <cerrno>
+#include <atomic>
 #include <system_error>
+#include <thread>
 
 using daypaper::app::HandOffQueue;
 using daypaper::catalog::TDataModule2;
+using daypaper::test::FakeHttpServer;
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::TempCatalog;
 using daypaper::test::waitFor;
@@ -44,6 +52,18 @@ public:
     int launches = 0;
     std::vector<std::function<void()>> bodies;
 };
+
+// Runs a worker body on a thread of its own while the loop carries out its hand-offs.
+bool runWorker(const std::function<void()>& body) {
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        body();
+        done = true;
+    });
+    const bool finished = waitFor([&] { return done.load(); });
+    worker.join();
+    return finished;
+}
 
 class Form1 : public ::testing::Test {
 protected:
@@ -136,6 +156,59 @@ TEST_F(Form1, FirstTickOfTheExitTimerEndsTheLoop) {
     QCoreApplication::exec();
     EXPECT_FALSE(safetyNetFired);
     EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(Form1, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
+    FakeHttpServer service;
+    const auto html = [](const QByteArray& body) {
+        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
+    };
+    service.enqueue({html("<i data-date=\"1\"></i>")});
+    service.enqueue({html("")});
+    service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                              "{\"images\":[{\"url\":\"/gone.jpg\"}]}")});
+    service.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "")});
+
+    RecordingLauncher launcher;
+    MessageBoxRecorder boxes;
+    TForm1 form(dm, strings, service.url({}));
+    std::vector<int> waits;
+    form.harvestHost().setWait([&](int ms) { waits.push_back(ms); });
+    ASSERT_TRUE(runWorker(launcher.bodies[0]));
+    EXPECT_TRUE(form.tmr1->isActive());
+    EXPECT_EQ(waits, std::vector<int>{10000});
+    EXPECT_EQ(form.lbl9->text(), "今天：" + QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(form.lbl1->text(), "");
+    ASSERT_EQ(launcher.bodies.size(), 3u) << "harvest, list and download workers";
+
+    ASSERT_TRUE(runWorker(launcher.bodies[2]));
+    EXPECT_EQ(form.lbl1->text(), "下载失败");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "下载出错1 文件名：gone.jpg");
+    EXPECT_EQ(boxes.boxes[0].title, "test_ui");
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(form.dbmhexplain->toPlainText(), service.url("/gone.jpg"));
+    EXPECT_EQ(form.lbl2->text(), "");
+}
+
+TEST_F(Form1, KnownPictureIsReportedInTheLabels) {
+    FakeHttpServer service;
+    const QString known = service.url("/known.jpg");
+    catalog.insert({known, "c", "e", "2026-12-01"});
+    service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {}, "home")});
+    service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {}, "snippet")});
+    service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                              "{\"images\":[{\"url\":\"/known.jpg\"}]}")});
+    RecordingLauncher launcher;
+    TForm1 form(dm, strings, service.url({}));
+    ASSERT_TRUE(runWorker(launcher.bodies[0]));
+    EXPECT_EQ(form.lbl2->text(), "停止下载");
+    EXPECT_EQ(form.lbl1->text(), "已存在" + known);
+    EXPECT_EQ(form.lbl1->size(), form.lbl1->sizeHint()) << "labels size themselves to their text";
+    EXPECT_FALSE(form.tmr1->isActive());
+    EXPECT_EQ(form.dbgrdh1->model()->rowCount(), 1) << "the recent list is reopened";
+    EXPECT_EQ(launcher.bodies.size(), 2u) << "no download worker";
 }
 
 TEST_F(Form1, PictureWindowIsOwnedByTheMainWindowAndHidden) {
