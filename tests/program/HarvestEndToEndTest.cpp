@@ -3,6 +3,7 @@
 // ends by itself; a known picture leaves it open.
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempCatalog.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         process.waitForFinished();
     }
 
-    void serveTheDay() {
+    void serveTheDay(const QByteArray& pictureReply = {}) {
         const auto html = [](const QByteArray& body) {
             return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
         };
@@ -44,16 +45,13 @@ protected:
         server.enqueue({FakeHttpServer::response(
             "HTTP/1.1 200 OK", {"Content-Type: application/json"},
             "{\"images\":[{\"url\":\"/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x\"}]}")});
-        server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)});
+        server.enqueue({pictureReply.isEmpty()
+                            ? FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)
+                            : pictureReply});
     }
 
     void start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home.path());
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_CURRENT_DESKTOP");
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
         process.setWorkingDirectory(catalog.folder());
         process.start(program, {});
         ASSERT_TRUE(process.waitForStarted());
@@ -110,4 +108,16 @@ TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
     EXPECT_FALSE(process.waitForFinished(12000)) << "no exit is armed for a known picture";
     EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched again";
     EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
+}
+
+TEST_F(HarvestEndToEnd, ExitDuringTheDownloadLeavesNoPartialPicture) {
+    // The picture's body stops after a few bytes and never goes on.
+    serveTheDay("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\xFF\xD8\xFF the start");
+    start();
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 4; }, 20000));
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the exit does not wait for the download";
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QDir(bin.filePath("image")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
+    EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
 }

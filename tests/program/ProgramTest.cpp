@@ -1,5 +1,6 @@
 // The real program, started as a user would start it, offscreen, in a folder of its own.
 #include "tests/support/EventLoop.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempCatalog.h"
 
 #include <gtest/gtest.h>
@@ -9,39 +10,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using daypaper::test::TempCatalog;
 using daypaper::test::waitFor;
 
 namespace {
 
-// Whether another process holds the engine's read lock on the file. Asks the kernel
-// without taking a lock, so it cannot get in the way of the program's own read.
-bool readLockHeld(const QString& path) {
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
-    if (fd < 0) return false;
-    struct flock query {};
-    query.l_type = F_WRLCK;
-    query.l_whence = SEEK_SET;
-    query.l_start = 0x40000000 + 2;  // the engine's shared-lock byte range
-    query.l_len = 510;
-    const bool held = ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
-
 class Program : public ::testing::Test {
 protected:
     void start(const QString& folder) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
         process.setWorkingDirectory(folder);
-        process.start(QStringLiteral(DAYPAPER_PROGRAM), {});
+        // The build for the loopback service: nothing here may reach out to the real one.
+        process.start(QStringLiteral(DAYPAPER_E2E_PROGRAM), {});
         ASSERT_TRUE(process.waitForStarted());
     }
     void TearDown() override {
@@ -74,7 +55,7 @@ TEST_F(Program, AfterItsFirstListOthersCanReadTheCatalogButNotWriteIt) {
     // until it stays, without writing, which could make the program's read fail.
     int heldFor = 0;
     ASSERT_TRUE(waitFor([&] {
-        heldFor = readLockHeld(catalog.path()) ? heldFor + 1 : 0;
+        heldFor = daypaper::test::catalogReadLockHeld(catalog.path()) ? heldFor + 1 : 0;
         return heldFor >= 50;
     }));
     EXPECT_EQ(catalog.exec("PRAGMA user_version = 7"), SQLITE_BUSY);

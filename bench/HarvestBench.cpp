@@ -1,0 +1,90 @@
+// How long the harvest takes on top of start-up: the program (built for the loopback
+// service) is started in a fresh folder, and two moments are taken from outside:
+// start-up done (its first catalog list holds the catalog's read lock) and the
+// wallpaper applied (the Wallpaper value exists). The ten-second exit wait runs beside
+// the download, so it is not part of either figure.
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempCatalog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 7;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void serveTheDay(daypaper::test::FakeHttpServer& server) {
+    using daypaper::test::FakeHttpServer;
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"},
+                                             "<a class=\"sc_light\" title=\"x (c)\"></a>")});
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, "")});
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                             "{\"images\":[{\"url\":\"/th?id=OHR.Bench_1920x1080.jpg\"}]}")});
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
+                                             QByteArray(300 * 1024, '\x42'))});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    std::vector<double> startupMs;
+    std::vector<double> wallpaperMs;
+    for (int round = 0; round < kRounds; ++round) {
+        daypaper::test::FakeHttpServer server(DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT);
+        serveTheDay(server);
+        QTemporaryDir bin;
+        QTemporaryDir home;
+        daypaper::test::TempCatalog catalog;
+        catalog.disconnect();
+        const QString program = bin.filePath("daypaper");
+        QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program);
+        const QString wallpaper =
+            home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper");
+
+        QProcess process;
+        process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
+        process.setWorkingDirectory(catalog.folder());
+
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, {});
+        double startup = -1;
+        double applied = -1;
+        while (clock.elapsed() < 20000 && applied < 0) {
+            if (startup < 0 && daypaper::test::catalogReadLockHeld(catalog.path())) startup = double(clock.nsecsElapsed()) / 1e6;
+            if (QFileInfo::exists(wallpaper)) applied = double(clock.nsecsElapsed()) / 1e6;
+            QThread::usleep(200);
+        }
+        process.kill();
+        process.waitForFinished();
+        if (startup < 0 || applied < 0) {
+            std::fprintf(stderr, "round %d: the program did not get that far\n", round);
+            return 1;
+        }
+        startupMs.push_back(startup);
+        wallpaperMs.push_back(applied);
+    }
+    const double startup = median(startupMs);
+    const double applied = median(wallpaperMs);
+    std::printf("%-40s %10s\n", "harvest against a loopback service", "median ms");
+    std::printf("%-40s %10.1f\n", "start to first catalog list (start-up)", startup);
+    std::printf("%-40s %10.1f\n", "start to wallpaper applied", applied);
+    std::printf("%-40s %10.1f  (target <= 100)\n", "added by the harvest", applied - startup);
+    return 0;
+}

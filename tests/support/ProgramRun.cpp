@@ -1,0 +1,30 @@
+#include "tests/support/ProgramRun.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace daypaper::test {
+
+QProcessEnvironment programEnvironment(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_CURRENT_DESKTOP");
+    return env;
+}
+
+bool catalogReadLockHeld(const QString& path) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
+    if (fd < 0) return false;
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    query.l_start = 0x40000000 + 2;  // the engine's shared-lock byte range
+    query.l_len = 510;
+    const bool held = ::fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+}  // namespace daypaper::test
