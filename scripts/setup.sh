@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++
-    qt6-base-dev qt6-qpa-plugins
+    qt6-base-dev qt6-qpa-plugins qt6-svg-dev fonts-noto-cjk fonts-dejavu-core
     libsqlite3-dev libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev curl
     xvfb xauth

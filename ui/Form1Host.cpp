@@ -4,11 +4,11 @@
 #include "catalog/Unit2.h"
 #include "platform/Error.h"
 #include "platform/ProgramFile.h"
+#include "ui/DbControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Unit1.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include <chrono>
 #include <thread>
@@ -62,7 +62,7 @@ void Form1Host::showMessage(const QString& text) {
 }
 
 void Form1Host::showExplainText(const QString& text) {
-    handOff([this, text] { form().dbmhexplain->setPlainText(text); });
+    handOff([this, text] { form().dbmhexplain->showDisplayText(text); });
 }
 
 void Form1Host::saveCatalogEntry() {

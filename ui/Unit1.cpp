@@ -7,15 +7,20 @@
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
+#include "platform/AddressOpener.h"
 #include "ui/DatasetModel.h"
+#include "ui/DbControls.h"
+#include "ui/LinkLabel.h"
 #include "ui/ErrorBox.h"
 #include "ui/Form1Host.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QUrl>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +42,13 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
     return label;
 }
 
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
 }  // namespace
 
 TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
@@ -47,6 +59,14 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunSt
       serviceBaseAddress_(std::move(serviceBaseAddress)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    QFont font;
+    // Tahoma where it is installed; the fallbacks carry Latin and Chinese text.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(11);
+    setFont(font);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
     resize(kClientWidth, kClientHeight);
 
     context_ = std::make_shared<WorkerContext>();
@@ -60,20 +80,86 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunSt
             }
         });
 
+    for (int i = 0; i < 3; ++i) {
+        il1 << QIcon(QStringLiteral(":/icons/il1-%1.svg").arg(i));
+    }
+    buildPanel();
+    buildGrid();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnl1);
+    layout->addWidget(dbgrdh1, 1);
+
+    // The panel first, then the grid; within the panel the stored order.
+    QWidget* previous = btn2;
+    for (QWidget* next : {static_cast<QWidget*>(edtdate), static_cast<QWidget*>(dbdthimage),
+                          static_cast<QWidget*>(dbmhexplain), static_cast<QWidget*>(dbdthcaption),
+                          static_cast<QWidget*>(dbdthID), static_cast<QWidget*>(btn3),
+                          static_cast<QWidget*>(dbgrdh1)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    btn2->setFocus();
+
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setInterval(kExitTickMs);
+    connect(tmr1, &QTimer::timeout, this, [this] { guarded([this] { tmr1Timer(); }); });
+
+    guarded([this] { FormCreate(); });
+}
+
+void TForm1::buildPanel() {
     pnl1 = new QFrame(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setFrameShape(QFrame::StyledPanel);
     pnl1->setFixedHeight(kPanelHeight);
+
     lbl1 = label(pnl1, "lbl1", QStringLiteral("lbl1"), 16, 12);
     lbl2 = label(pnl1, "lbl2", QStringLiteral("lbl2"), 16, 31);
+    lbl8 = new LinkLabel(serviceBaseAddress_ + u'/', pnl1);
+    lbl8->setObjectName(QStringLiteral("lbl8"));
+    lbl8->setStyleSheet(QStringLiteral("color: lime;"));
+    lbl8->setCursor(Qt::PointingHandCursor);
+    lbl8->move(296, 31);
+    lbl8->adjustSize();
+    connect(lbl8, &LinkLabel::clicked, this, [this] { guarded([this] { lbl8Click(); }); });
+    lbl3 = label(pnl1, "lbl3", QStringLiteral("ID"), 30, 62);
+    lbl4 = label(pnl1, "lbl4", QStringLiteral("标题"), 17, 85);
+    lbl5 = label(pnl1, "lbl5", QStringLiteral("相关"), 17, 134);
+    lbl6 = label(pnl1, "lbl6", QStringLiteral("图像"), 17, 230);
+    lbl7 = label(pnl1, "lbl7", QStringLiteral("日期"), 17, 258);
     lbl9 = label(pnl1, "lbl9", QStringLiteral("lbl9"), 264, 258);
-    dbmhexplain = new QPlainTextEdit(pnl1);
+
+    btn1 = button(pnl1, "btn1", QStringLiteral("保存到数据库"), {16, 175, 85, 25});
+    btn1->hide();
+    btn2 = button(pnl1, "btn2", QStringLiteral("重新下载"), {400, 26, 75, 25});
+    connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { btn2Click(); }); });
+    btn3 = button(pnl1, "btn3", QStringLiteral("显示全部"), {400, 256, 75, 25});
+    connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { btn3Click(); }); });
+
+    catalog::DataSource& ds1 = dataModule_.ds1;
+    edtdate = new DbDateEdit(ds1, QStringLiteral("date"), pnl1);
+    edtdate->setObjectName(QStringLiteral("edtdate"));
+    edtdate->setGeometry(48, 254, 193, 21);
+    dbdthimage = new DbEdit(ds1, QStringLiteral("image"), pnl1);
+    dbdthimage->setObjectName(QStringLiteral("dbdthimage"));
+    dbdthimage->setGeometry(48, 226, 427, 21);
+    dbmhexplain = new DbMemo(ds1, QStringLiteral("explain"), pnl1);
     dbmhexplain->setObjectName(QStringLiteral("dbmhexplain"));
     dbmhexplain->setGeometry(48, 111, 427, 109);
-    btn1 = new QPushButton(QStringLiteral("保存到数据库"), pnl1);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setGeometry(16, 175, 85, 25);
-    btn1->hide();
+    dbdthcaption = new DbEdit(ds1, QStringLiteral("caption"), pnl1);
+    dbdthcaption->setObjectName(QStringLiteral("dbdthcaption"));
+    dbdthcaption->setGeometry(48, 84, 427, 21);
+    dbdthID = new DbEdit(ds1, QStringLiteral("ID"), pnl1);
+    dbdthID->setObjectName(QStringLiteral("dbdthID"));
+    dbdthID->setGeometry(48, 57, 427, 21);
+    dbdthID->setStyleSheet(QStringLiteral("color: red;"));
+}
 
+void TForm1::buildGrid() {
     gridModel_ = new DatasetModel(dataModule_.fdqry1, this);
     dbgrdh1 = new QTableView(this);
     dbgrdh1->setObjectName(QStringLiteral("dbgrdh1"));
@@ -89,18 +175,15 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunSt
     connect(&dataModule_.fdqry1, &catalog::Dataset::currentRowChanged, this,
             &TForm1::followCurrentRow);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnl1);
-    layout->addWidget(dbgrdh1, 1);
-
-    tmr1 = new QTimer(this);
-    tmr1->setObjectName(QStringLiteral("tmr1"));
-    tmr1->setInterval(kExitTickMs);
-    connect(tmr1, &QTimer::timeout, this, [this] { guarded([this] { tmr1Timer(); }); });
-
-    guarded([this] { FormCreate(); });
+    act1 = new QAction(il1.value(2), QStringLiteral("重新打开图片"), this);
+    act1->setObjectName(QStringLiteral("act1"));
+    connect(act1, &QAction::triggered, this, [this] { guarded([this] { act1Execute(); }); });
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    pm1->addAction(act1);  // the item N1
+    dbgrdh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbgrdh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm1->popup(dbgrdh1->viewport()->mapToGlobal(at)); });
 }
 
 TForm1::~TForm1() = default;
@@ -131,6 +214,20 @@ void TForm1::btn1Click() {
 
 void TForm1::btn2Click() {
     app::startWorker([context = context_] { ziazaitup(*context); });
+}
+
+void TForm1::btn3Click() { dataModule_.fullList(); }
+
+void TForm1::lbl8Click() { platform::openAddress(QUrl(serviceBaseAddress_)); }
+
+void TForm1::act1Execute() {
+    const QString address = dataModule_.currentImage();
+    // The catalog is editable by the user: only web addresses go to the desktop, so
+    // that no stored text can start a program or open a local file.
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
+        platform::openAddress(url);
+    }
 }
 
 void TForm1::tmr1Timer() { QCoreApplication::quit(); }

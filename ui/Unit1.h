@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
+class QAction;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -24,7 +27,11 @@ class RunStrings;
 namespace daypaper::ui {
 
 class DatasetModel;
+class DbDateEdit;
+class DbEdit;
+class DbMemo;
 class Form1Host;
+class LinkLabel;
 
 // The main window. It owns the HTTP client and the exit timer, starts the workers,
 // and shows the harvest's labels and the shared query's current result set.
@@ -39,6 +46,9 @@ public:
     void FormCreate();
     void btn1Click();
     void btn2Click();
+    void btn3Click();
+    void lbl8Click();
+    void act1Execute();
     void tmr1Timer();
 
     // Enables the exit timer; enabling it again does not restart the interval.
@@ -54,11 +64,26 @@ public:
     QFrame* pnl1 = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
+    LinkLabel* lbl8 = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLabel* lbl4 = nullptr;
+    QLabel* lbl5 = nullptr;
+    QLabel* lbl6 = nullptr;
+    QLabel* lbl7 = nullptr;
     QLabel* lbl9 = nullptr;
-    QPlainTextEdit* dbmhexplain = nullptr;
     QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+    QPushButton* btn3 = nullptr;
+    DbDateEdit* edtdate = nullptr;
+    DbEdit* dbdthimage = nullptr;
+    DbMemo* dbmhexplain = nullptr;
+    DbEdit* dbdthcaption = nullptr;
+    DbEdit* dbdthID = nullptr;
     QTableView* dbgrdh1 = nullptr;
     QTimer* tmr1 = nullptr;
+    QMenu* pm1 = nullptr;
+    QAction* act1 = nullptr;
+    QList<QIcon> il1;
 
     // What a worker's job reaches: held by the job itself, so that a job still
     // running at shutdown never touches the destroyed window.
@@ -75,6 +100,8 @@ public:
     static void doal(const WorkerContext& context);
 
 private:
+    void buildPanel();
+    void buildGrid();
     void followCurrentRow(int row);
 
     catalog::TDataModule2& dataModule_;

@@ -9,6 +9,7 @@
 #include "tests/support/TempCatalog.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
+#include "ui/DbControls.h"
 #include "ui/Form1Host.h"
 #include "ui/Unit3.h"
 

@@ -1,0 +1,249 @@
+// The main window as a user meets it: layout, keyboard order, bound fields, the
+// buttons, the link label and the popup action.
+#include "app/HandOff.h"
+#include "app/Worker.h"
+#include "catalog/Unit2.h"
+#include "harvest/RunStrings.h"
+#include "platform/AddressOpener.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TempCatalog.h"
+#include "ui/DbControls.h"
+#include "ui/LinkLabel.h"
+#include "ui/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using daypaper::app::HandOffQueue;
+using daypaper::catalog::TDataModule2;
+using daypaper::test::MessageBoxRecorder;
+using daypaper::test::TempCatalog;
+using daypaper::test::waitFor;
+using daypaper::ui::TForm1;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HandOffQueue::install(queue);
+        // No worker runs: the tests drive the window themselves.
+        daypaper::app::setThreadLauncher([](std::function<void()>) {});
+        daypaper::platform::setAddressOpener([this](const QUrl& url) { opened << url.toString(); });
+        form = std::make_unique<TForm1>(dm, std::make_shared<daypaper::harvest::RunStrings>(), kBase);
+    }
+    void TearDown() override {
+        form.reset();
+        daypaper::platform::setAddressOpener(nullptr);
+        daypaper::app::setThreadLauncher(nullptr);
+        queue->close();
+    }
+
+    void fill(int rows) {
+        for (int i = 1; i <= rows; ++i) {
+            catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), QStringLiteral("标题%1").arg(i),
+                            QStringLiteral("说明%1").arg(i), QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
+        }
+    }
+
+    QString stored(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(dm.con1.handle(), sql, -1, &stmt, nullptr);
+        QString value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+        return value;
+    }
+
+    // Through the module's own connection: it keeps the catalog locked for others.
+    void putOnlyRow(const QString& address) {
+        dm.fdqry1.close();
+        sqlite3_exec(dm.con1.handle(), "delete from image", nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(dm.con1.handle(), "insert into image (image) values (?)", -1, &stmt, nullptr);
+        const QByteArray text = address.toUtf8();
+        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+    }
+
+    std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
+    TempCatalog catalog;
+    TDataModule2 dm{catalog.path()};
+    QStringList opened;
+    // Nothing listens there, and no worker runs to try.
+    const QString kBase = QStringLiteral("http://127.0.0.1:1");
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Form1");
+    EXPECT_EQ(form->size(), QSize(491, 497));
+    EXPECT_EQ(form->font().pixelSize(), 11);
+    struct Place {
+        QWidget* control;
+        QRect geometry;  // an empty size: a label sized to its text
+    };
+    const std::vector<Place> places{
+        {form->lbl1, {16, 12, 0, 0}},   {form->lbl2, {16, 31, 0, 0}},    {form->lbl8, {296, 31, 0, 0}},
+        {form->lbl3, {30, 62, 0, 0}},   {form->lbl4, {17, 85, 0, 0}},    {form->lbl5, {17, 134, 0, 0}},
+        {form->lbl6, {17, 230, 0, 0}},  {form->lbl7, {17, 258, 0, 0}},   {form->lbl9, {264, 258, 0, 0}},
+        {form->btn1, {16, 175, 85, 25}}, {form->btn2, {400, 26, 75, 25}}, {form->btn3, {400, 256, 75, 25}},
+        {form->edtdate, {48, 254, 193, 21}},      {form->dbdthimage, {48, 226, 427, 21}},
+        {form->dbmhexplain, {48, 111, 427, 109}}, {form->dbdthcaption, {48, 84, 427, 21}},
+        {form->dbdthID, {48, 57, 427, 21}},
+    };
+    for (const Place& p : places) {
+        const QString name = p.control->objectName();
+        EXPECT_EQ(p.control->parentWidget(), form->pnl1) << name.toStdString();
+        EXPECT_EQ(p.control->pos(), p.geometry.topLeft()) << name.toStdString();
+        const QSize size = p.geometry.size().isEmpty() ? p.control->sizeHint() : p.geometry.size();
+        EXPECT_EQ(p.control->size(), size) << name.toStdString();
+    }
+    EXPECT_EQ(form->pnl1->geometry(), QRect(0, 0, 491, 289));
+    EXPECT_EQ(form->dbgrdh1->geometry(), QRect(0, 289, 491, 208));
+    EXPECT_FALSE(form->btn1->isVisible());
+    EXPECT_EQ(form->lbl8->text(), "http://127.0.0.1:1/");
+    EXPECT_EQ(form->lbl8->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form->btn2->text(), "重新下载");
+    EXPECT_EQ(form->btn3->text(), "显示全部");
+
+    form->resize(700, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->pnl1->geometry(), QRect(0, 0, 700, 289));
+    EXPECT_EQ(form->dbgrdh1->geometry(), QRect(0, 289, 700, 311));
+    EXPECT_EQ(form->btn2->geometry(), QRect(400, 26, 75, 25)) << "controls keep their places";
+}
+
+TEST_F(MainWindow, FocusStartsOnDownloadAgainAndTabFollowsTheStoredOrder) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), form->btn2);
+    QStringList visited;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // The date editor keeps focus inside its own line edit; its name is the parent's.
+    for (QString& name : visited) {
+        if (name.isEmpty() || name == "qt_spinbox_lineedit") name = "edtdate";
+    }
+    EXPECT_EQ(visited, (QStringList{"edtdate", "dbdthimage", "dbmhexplain", "dbdthcaption", "dbdthID",
+                                    "btn3", "dbgrdh1", "btn2"}));
+}
+
+TEST_F(MainWindow, BoundFieldsFollowTheCurrentRowAndPostEditsWhenItMoves) {
+    EXPECT_TRUE(form->dbdthcaption->text().isEmpty()) << "closed query: empty fields";
+    EXPECT_TRUE(form->dbdthcaption->isReadOnly());
+    fill(3);
+    dm.newestFirstList();
+    EXPECT_EQ(form->dbdthID->text(), "3");
+    EXPECT_EQ(form->dbdthcaption->text(), "标题3");
+    EXPECT_EQ(form->dbmhexplain->toPlainText(), "说明3");
+    EXPECT_EQ(form->dbdthimage->text(), "http://h/3.jpg");
+    EXPECT_EQ(form->edtdate->date(), QDate(2026, 1, 4));
+
+    form->dbdthcaption->setFocus();
+    form->dbdthcaption->selectAll();
+    QTest::keyClicks(form->dbdthcaption, "new 'title'");
+    form->edtdate->setDate(QDate(2026, 12, 15));
+    EXPECT_EQ(stored("select caption from image where id = 3"), "标题3") << "not posted yet";
+
+    form->dbgrdh1->setCurrentIndex(form->dbgrdh1->model()->index(1, 0));
+    EXPECT_EQ(form->dbdthID->text(), "2");
+    EXPECT_EQ(stored("select caption from image where id = 3"), "new 'title'");
+    EXPECT_EQ(stored("select date from image where id = 3"), "2026-12-15");
+}
+
+TEST_F(MainWindow, UnpostedEditIsDiscardedWhenTheRowsAreReplaced) {
+    fill(2);
+    dm.newestFirstList();
+    form->dbmhexplain->setFocus();
+    form->dbmhexplain->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->dbmhexplain, "never");
+    QTest::keyClick(form->dbmhexplain, Qt::Key_Return);
+    EXPECT_EQ(form->dbmhexplain->toPlainText(), "说明2never\n") << "Enter inserts a line break";
+    dm.recentList();
+    EXPECT_EQ(stored("select explain from image where id = 2"), "说明2");
+    EXPECT_EQ(form->dbmhexplain->toPlainText(), "说明2");
+}
+
+TEST_F(MainWindow, ShowAllListsEveryRowOrShowsTheErrorWithEmptyFields) {
+    fill(60);
+    QTest::mouseClick(form->btn3, Qt::LeftButton);
+    ASSERT_EQ(dm.fdqry1.rowCount(), 50);
+    EXPECT_EQ(form->dbgrdh1->model()->rowCount(), 50);
+    EXPECT_EQ(form->dbdthcaption->text(), "标题60") << "the latest date first";
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->dbgrdh1->scrollToBottom();
+    EXPECT_TRUE(waitFor([&] { return form->dbgrdh1->model()->rowCount() == 60; }))
+        << "scrolling fetches the rest";
+
+    MessageBoxRecorder boxes;
+    dm.fdqry1.close();
+    ASSERT_EQ(sqlite3_exec(dm.con1.handle(), "drop table image", nullptr, nullptr, nullptr), SQLITE_OK);
+    QTest::mouseClick(form->btn3, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "no such table: image.");
+    EXPECT_EQ(form->dbgrdh1->model()->rowCount(), 0);
+    EXPECT_TRUE(form->dbdthcaption->text().isEmpty());
+}
+
+TEST_F(MainWindow, LinkLabelOpensTheServiceWithoutItsFinalSlash) {
+    form->show();
+    QTest::mouseClick(form->lbl8, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{"http://127.0.0.1:1"});
+}
+
+TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
+    EXPECT_EQ(form->act1->text(), "重新打开图片");
+    EXPECT_FALSE(form->act1->icon().isNull());
+    EXPECT_EQ(form->pm1->actions(), QList<QAction*>{form->act1});
+
+    MessageBoxRecorder boxes;
+    form->act1->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "closed query: reading the row fails";
+    dm.recentList();
+
+    const std::vector<std::pair<QString, bool>> cases{
+        {"http://cn.bing.com/th?id=OHR.X_1920x1080.jpg", true},
+        {"https://example.org/a.jpg", true},
+        {"", false},
+        {"/home/user/.bashrc", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"smb://server/share", false},
+    };
+    for (const auto& [address, opens] : cases) {
+        opened.clear();
+        putOnlyRow(address);
+        dm.recentList();
+        form->act1->trigger();
+        EXPECT_EQ(opened, opens ? QStringList{address} : QStringList{}) << address.toStdString();
+    }
+    dm.imageLookup("nothing");
+    opened.clear();
+    form->act1->trigger();
+    EXPECT_TRUE(opened.isEmpty()) << "empty grid";
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "and no message";
+}
+
