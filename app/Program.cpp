@@ -29,6 +29,7 @@ void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     auto* dataModule2 = new catalog::TDataModule2;
     auto* form1 = new ui::TForm1(*dataModule2, runStrings, serviceBaseAddress);
     auto* form3 = new ui::Tform3(form1);
+    form1->setPictureWindow(form3);
 
     form1->show();
     application.exec();

@@ -5,6 +5,9 @@
 #include "catalog/SqliteStatement.h"
 #include "platform/Error.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace daypaper::catalog {
 
 namespace {
@@ -29,6 +32,8 @@ void Dataset::close() {
     exhausted_ = true;
     fields_.clear();
     rows_.clear();
+    delivery_.clear();
+    sortField_ = -1;
     editBuffer_.clear();
     modified_.clear();
     current_ = -1;
@@ -49,7 +54,7 @@ void Dataset::open(const QStringList& textParameters) {
     std::vector<Field> fields;
     for (int c = 0; c < statement->columnCount(); ++c) {
         fields.push_back({statement->columnName(c), statement->originTable(c),
-                          statement->originColumn(c)});
+                          statement->originColumn(c), statement->declaredType(c)});
     }
     statement_ = std::move(statement);
     exhausted_ = false;
@@ -64,6 +69,8 @@ void Dataset::open(const QStringList& textParameters) {
     Q_EMIT aboutToReset();
     fields_ = std::move(fields);
     rows_ = std::move(first);
+    delivery_.resize(rows_.size());
+    std::iota(delivery_.begin(), delivery_.end(), 0);
     current_ = rows_.empty() ? -1 : 0;
     state_ = State::Browse;
     Q_EMIT reset();
@@ -115,9 +122,13 @@ void Dataset::fetchMore() {
     const int first = rowCount();
     Q_EMIT rowsAboutToBeAppended(first, first + int(more.size()) - 1);
     for (auto& row : more) {
+        delivery_.push_back(int(delivery_.size()));
         rows_.push_back(std::move(row));
     }
     Q_EMIT rowsAppended();
+    if (sortField_ >= 0) {
+        applyOrder();
+    }
     if (current_ < 0) {
         current_ = 0;
         Q_EMIT currentRowChanged(current_);
@@ -268,8 +279,96 @@ void Dataset::deleteCurrent() {
     const int row = current_;
     Q_EMIT rowAboutToBeRemoved(row);
     rows_.erase(rows_.begin() + row);
+    delivery_.erase(delivery_.begin() + row);
     Q_EMIT rowRemoved();
     current_ = std::min(row, rowCount() - 1);
+    Q_EMIT currentRowChanged(current_);
+}
+
+bool Dataset::fieldIsText(int field) const {
+    if (field < 0 || field >= fieldCount()) {
+        return false;
+    }
+    // The engine's affinity rules: INT means integer, CHAR/CLOB/TEXT mean text.
+    const QString type = fields_[std::size_t(field)].declaredType.toUpper();
+    if (type.contains(QLatin1String("INT"))) return false;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT"))) {
+        return true;
+    }
+    for (const Row& row : rows_) {
+        const QVariant& cell = row[std::size_t(field)];
+        if (cell.isValid()) return cell.typeId() == QMetaType::QString;
+    }
+    return false;
+}
+
+void Dataset::sortRows(int field, Qt::SortOrder order) {
+    if (state_ == State::Closed || field < 0 || field >= fieldCount()) {
+        return;
+    }
+    post();
+    sortField_ = field;
+    sortOrder_ = order;
+    applyOrder();
+}
+
+void Dataset::unsortRows() {
+    if (state_ == State::Closed) {
+        return;
+    }
+    post();
+    sortField_ = -1;
+    applyOrder();
+}
+
+namespace {
+
+// Nulls first, numbers by value, everything else as text.
+int compareCells(const QVariant& a, const QVariant& b) {
+    if (!a.isValid() || !b.isValid()) {
+        return int(a.isValid()) - int(b.isValid());
+    }
+    const auto numeric = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+    };
+    if (numeric(a) && numeric(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString());
+}
+
+}  // namespace
+
+void Dataset::applyOrder() {
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto field = std::size_t(sortField_);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (sortField_ < 0) {
+            return delivery_[std::size_t(a)] < delivery_[std::size_t(b)];
+        }
+        const int c = compareCells(rows_[std::size_t(a)][field], rows_[std::size_t(b)][field]);
+        return sortOrder_ == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    const int currentDelivery = current_ >= 0 ? delivery_[std::size_t(current_)] : -1;
+    Q_EMIT aboutToReorder();
+    std::vector<Row> rows;
+    std::vector<int> delivery;
+    rows.reserve(rows_.size());
+    delivery.reserve(rows_.size());
+    for (int i : order) {
+        rows.push_back(std::move(rows_[std::size_t(i)]));
+        delivery.push_back(delivery_[std::size_t(i)]);
+    }
+    rows_ = std::move(rows);
+    delivery_ = std::move(delivery);
+    if (currentDelivery >= 0) {
+        current_ = int(std::find(delivery_.begin(), delivery_.end(), currentDelivery) - delivery_.begin());
+    }
+    Q_EMIT reordered();
     Q_EMIT currentRowChanged(current_);
 }
 

@@ -46,6 +46,8 @@ public:
     QString fieldName(int field) const;
     // Field names are matched without regard to letter case; -1 when absent.
     int fieldIndex(const QString& name) const;
+    // Whether the field holds text (by its declared type), as opposed to numbers.
+    bool fieldIsText(int field) const;
 
     // Rows fetched so far.
     int rowCount() const { return int(rows_.size()); }
@@ -69,6 +71,13 @@ public:
     // Deletes the current row by its id; nothing happens without a current row.
     void deleteCurrent();
 
+    // Reorders the rows fetched so far in memory, without a statement; rows fetched
+    // later are put in the same order. The current row stays on its record. A pending
+    // edit is posted first. The sort ends when the result set is replaced.
+    void sortRows(int field, Qt::SortOrder order);
+    // Back to the order in which the statement delivered the rows.
+    void unsortRows();
+
 Q_SIGNALS:
     void aboutToReset();
     void reset();
@@ -77,6 +86,8 @@ Q_SIGNALS:
     void rowAboutToBeRemoved(int row);
     void rowRemoved();
     void rowChanged(int row);
+    void aboutToReorder();
+    void reordered();
     void currentRowChanged(int row);
     void stateChanged(daypaper::catalog::Dataset::State state);
 
@@ -85,10 +96,12 @@ private:
         QString name;
         QString originTable;
         QString originColumn;
+        QString declaredType;
     };
     using Row = std::vector<QVariant>;
 
     std::vector<Row> fetch(int count);
+    void applyOrder();
     int idField() const;
     QString writeTable() const;
     void setState(State state);
@@ -101,6 +114,10 @@ private:
     bool exhausted_ = true;
     std::vector<Field> fields_;
     std::vector<Row> rows_;
+    // Each row's place in the statement's delivery, for returning to it.
+    std::vector<int> delivery_;
+    int sortField_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int current_ = -1;
     State state_ = State::Closed;
     Row editBuffer_;

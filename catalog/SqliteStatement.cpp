@@ -87,6 +87,10 @@ QString SqliteStatement::originColumn(int column) const {
     return utf8(sqlite3_column_origin_name(stmt_, column));
 }
 
+QString SqliteStatement::declaredType(int column) const {
+    return utf8(sqlite3_column_decltype(stmt_, column));
+}
+
 QVariant SqliteStatement::value(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:

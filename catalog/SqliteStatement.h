@@ -31,6 +31,8 @@ public:
     // Where a result column comes from, for writing edits back.
     QString originTable(int column) const;
     QString originColumn(int column) const;
+    // The column's declared type in its table; empty for an expression.
+    QString declaredType(int column) const;
     QVariant value(int column) const;
 
 private:

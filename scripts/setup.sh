@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev fonts-noto-cjk fonts-dejavu-core
     libsqlite3-dev libcurl4-openssl-dev
+    qt6-image-formats-plugins libwmf-dev libemf2svg-dev pkg-config
     libgtest-dev libbenchmark-dev curl
     xvfb xauth
 )

@@ -7,10 +7,12 @@ namespace daypaper::ui {
 
 using catalog::Dataset;
 
-DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
-    : QAbstractTableModel(parent), dataset_(dataset) {
+DatasetModel::DatasetModel(Dataset& dataset, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns)) {
     connect(&dataset_, &Dataset::aboutToReset, this, &DatasetModel::beginResetModel);
     connect(&dataset_, &Dataset::reset, this, &DatasetModel::endResetModel);
+    connect(&dataset_, &Dataset::aboutToReorder, this, &DatasetModel::beginResetModel);
+    connect(&dataset_, &Dataset::reordered, this, &DatasetModel::endResetModel);
     connect(&dataset_, &Dataset::rowsAboutToBeAppended, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&dataset_, &Dataset::rowsAppended, this, &DatasetModel::endInsertRows);
@@ -20,6 +22,20 @@ DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
     connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    connect(&dataset_, &Dataset::currentRowChanged, this, [this](int row) {
+        const int before = indicatorRow_;
+        indicatorRow_ = row;
+        for (int r : {before, row}) {
+            if (r >= 0 && r < rowCount()) Q_EMIT headerDataChanged(Qt::Vertical, r, r);
+        }
+    });
+}
+
+int DatasetModel::field(int column) const {
+    if (column < 0 || column >= int(columns_.size())) {
+        return -1;
+    }
+    return dataset_.fieldIndex(columns_[std::size_t(column)].field);
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
@@ -27,24 +43,32 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : dataset_.fieldCount();
+    return parent.isValid() ? 0 : int(columns_.size());
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    return dataset_.value(index.row(), index.column()).toString();
+    return dataset_.value(index.row(), field(index.column())).toString();
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) {
         return {};
     }
-    if (orientation == Qt::Horizontal) {
-        return dataset_.fieldName(section);
+    if (orientation == Qt::Vertical) {
+        return section == dataset_.currentRow() ? QStringLiteral("▶") : QString();
     }
-    return {};
+    if (section < 0 || section >= int(columns_.size())) {
+        return {};
+    }
+    const GridColumn& column = columns_[std::size_t(section)];
+    if (!column.title.isEmpty()) {
+        return column.title;
+    }
+    const QString reported = dataset_.fieldName(field(section));
+    return reported.isEmpty() ? column.field : reported;
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {

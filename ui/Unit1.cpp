@@ -8,20 +8,23 @@
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "platform/AddressOpener.h"
-#include "ui/DatasetModel.h"
+#include "harvest/FileNaming.h"
+#include "harvest/Wallpaper.h"
+#include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/LinkLabel.h"
+#include "ui/Unit3.h"
 #include "ui/ErrorBox.h"
 #include "ui/Form1Host.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QUrl>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -160,20 +163,9 @@ void TForm1::buildPanel() {
 }
 
 void TForm1::buildGrid() {
-    gridModel_ = new DatasetModel(dataModule_.fdqry1, this);
-    dbgrdh1 = new QTableView(this);
+    dbgrdh1 = new CatalogGrid(dataModule_.fdqry1, this);
     dbgrdh1->setObjectName(QStringLiteral("dbgrdh1"));
-    dbgrdh1->setModel(gridModel_);
-    dbgrdh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgrdh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgrdh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgrdh1->setWordWrap(false);
-    connect(dbgrdh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                guarded([&] { dataModule_.fdqry1.setCurrentRow(current.row()); });
-            });
-    connect(&dataModule_.fdqry1, &catalog::Dataset::currentRowChanged, this,
-            &TForm1::followCurrentRow);
+    connect(dbgrdh1, &CatalogGrid::cellClicked, this, [this] { guarded([this] { dbgrdh1CellClick(); }); });
 
     act1 = new QAction(il1.value(2), QStringLiteral("重新打开图片"), this);
     act1->setObjectName(QStringLiteral("act1"));
@@ -187,12 +179,6 @@ void TForm1::buildGrid() {
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::followCurrentRow(int row) {
-    if (dbgrdh1->currentIndex().row() != row) {
-        dbgrdh1->setCurrentIndex(row < 0 ? QModelIndex() : gridModel_->index(row, 0));
-    }
-}
 
 void TForm1::FormCreate() {
     // When the harvest worker cannot be made, the error leaves here and the list
@@ -228,6 +214,24 @@ void TForm1::act1Execute() {
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
         platform::openAddress(url);
     }
+}
+
+void TForm1::dbgrdh1CellClick() {
+    const QString name = harvest::storedPictureName(harvest::lastSegment(dataModule_.currentImage()));
+    if (name.isEmpty()) {
+        return;
+    }
+    const QString path = harvest::imageFolder() + name;
+    if (!QFileInfo(path).isFile() || !form3_) {
+        return;
+    }
+    form3_->setWindowTitle(dataModule_.currentSecondColumn());
+    form3_->loadPicture(path);
+    const QRect outer = frameGeometry();
+    form3_->move(outer.left() + outer.width(), outer.top());
+    form3_->show();
+    form3_->raise();
+    harvest::SetWallpaper(path);
 }
 
 void TForm1::tmr1Timer() { QCoreApplication::quit(); }

@@ -12,7 +12,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTableView;
 class QTimer;
 
 namespace daypaper::catalog {
@@ -26,12 +25,13 @@ class RunStrings;
 
 namespace daypaper::ui {
 
-class DatasetModel;
+class CatalogGrid;
 class DbDateEdit;
 class DbEdit;
 class DbMemo;
 class Form1Host;
 class LinkLabel;
+class Tform3;
 
 // The main window. It owns the HTTP client and the exit timer, starts the workers,
 // and shows the harvest's labels and the shared query's current result set.
@@ -49,7 +49,11 @@ public:
     void btn3Click();
     void lbl8Click();
     void act1Execute();
+    void dbgrdh1CellClick();
     void tmr1Timer();
+
+    // The picture window that row clicks show; made after the main window.
+    void setPictureWindow(Tform3* form3) { form3_ = form3; }
 
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
@@ -79,7 +83,7 @@ public:
     DbMemo* dbmhexplain = nullptr;
     DbEdit* dbdthcaption = nullptr;
     DbEdit* dbdthID = nullptr;
-    QTableView* dbgrdh1 = nullptr;
+    CatalogGrid* dbgrdh1 = nullptr;
     QTimer* tmr1 = nullptr;
     QMenu* pm1 = nullptr;
     QAction* act1 = nullptr;
@@ -102,12 +106,11 @@ public:
 private:
     void buildPanel();
     void buildGrid();
-    void followCurrentRow(int row);
 
     catalog::TDataModule2& dataModule_;
     QString serviceBaseAddress_;
     std::shared_ptr<WorkerContext> context_;
-    DatasetModel* gridModel_ = nullptr;
+    Tform3* form3_ = nullptr;
 };
 
 }  // namespace daypaper::ui

@@ -1,21 +1,31 @@
 #include "ui/Unit3.h"
 
+#include "ui/PictureLoader.h"
+
 #include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace daypaper::ui {
 
-Tform3::Tform3(QWidget* owner) : QWidget(owner, Qt::Window) {
+Tform3::Tform3(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("form3"));
     setWindowTitle(QStringLiteral("图片显示窗口"));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
     resize(505, 231);
 
     img1 = new QLabel(this);
     img1->setObjectName(QStringLiteral("img1"));
     img1->setScaledContents(true);
+    img1->setMinimumSize(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(img1);
+}
+
+void Tform3::loadPicture(const QString& path) {
+    img1->setPixmap(QPixmap::fromImage(daypaper::ui::loadPicture(path)));
 }
 
 }  // namespace daypaper::ui

@@ -9,6 +9,7 @@
 #include "tests/support/TempCatalog.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
+#include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/Form1Host.h"
 #include "ui/Unit3.h"
@@ -115,7 +116,7 @@ TEST_F(Form1, ListWorkerShowsTheRecentListInTheGrid) {
     }
     TForm1 form(dm, strings, kNoService);
     ASSERT_TRUE(waitFor([&] { return form.dbgrdh1->model()->rowCount() == 3; }));
-    EXPECT_EQ(form.dbgrdh1->model()->columnCount(), 5);
+    EXPECT_EQ(form.dbgrdh1->model()->columnCount(), 3);
     EXPECT_EQ(form.dbgrdh1->currentIndex().row(), 0);
 
     form.dbgrdh1->setCurrentIndex(form.dbgrdh1->model()->index(2, 0));

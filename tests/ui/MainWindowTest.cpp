@@ -8,6 +8,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
+#include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/LinkLabel.h"
 #include "ui/Unit1.h"

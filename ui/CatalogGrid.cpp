@@ -1,0 +1,190 @@
+#include "ui/CatalogGrid.h"
+
+#include "catalog/Dataset.h"
+#include "platform/ProgramFile.h"
+#include "ui/DatasetModel.h"
+#include "ui/ErrorBox.h"
+#include "ui/FindDialog.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace daypaper::ui {
+
+using catalog::Dataset;
+
+CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
+    : QTableView(parent),
+      dataset_(dataset),
+      model_(new DatasetModel(dataset,
+                              {{QStringLiteral("Id"), {}},
+                               {QStringLiteral("caption"), QStringLiteral("标题")},
+                               {QStringLiteral("explain"), QStringLiteral("相关")}},
+                              this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setDefaultAlignment(Qt::AlignCenter);
+    titles->setSectionsClickable(true);
+    titles->setSectionsMovable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setHighlightSections(false);
+    titles->setSortIndicatorShown(true);
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    const int widths[] = {40, 330, 80};
+    for (int column = 0; column < 3; ++column) {
+        titles->resizeSection(column, widths[column]);
+    }
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
+        guarded([&] {
+            titleClicked(column, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+        });
+    });
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                guarded([&] { dataset_.setCurrentRow(current.row()); });
+            });
+    connect(&dataset_, &Dataset::currentRowChanged, this, [this](int row) {
+        if (currentIndex().row() != row) {
+            const int column = std::max(currentIndex().column(), 0);
+            setCurrentIndex(row < 0 ? QModelIndex() : model_->index(row, column));
+        }
+    });
+    // A new result set starts unsorted.
+    connect(&dataset_, &Dataset::reset, this, [this] {
+        marker_ = {};
+        sortPending_ = false;
+        showMarker();
+    });
+    qApp->installEventFilter(this);
+}
+
+CatalogGrid::~CatalogGrid() { qApp->removeEventFilter(this); }
+
+void CatalogGrid::titleClicked(int column, bool ctrl) {
+    marker_ = nextSortMarker(marker_, column, ctrl);
+    showMarker();
+    if (ctrl) {
+        sortPending_ = true;
+    } else {
+        sortPending_ = false;
+        applySort();
+    }
+}
+
+void CatalogGrid::ctrlReleased() {
+    if (sortPending_) {
+        sortPending_ = false;
+        applySort();
+    }
+}
+
+void CatalogGrid::showMarker() {
+    if (marker_.direction == SortMarker::None) {
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    const int field = model_->field(marker_.column);
+    horizontalHeader()->setSortIndicator(marker_.column,
+                                         sortOrder(marker_.direction, dataset_.fieldIsText(field)));
+}
+
+void CatalogGrid::applySort() {
+    if (marker_.direction == SortMarker::None) {
+        dataset_.unsortRows();
+        return;
+    }
+    const int field = model_->field(marker_.column);
+    dataset_.sortRows(field, sortOrder(marker_.direction, dataset_.fieldIsText(field)));
+}
+
+bool CatalogGrid::findNext(const QString& text) {
+    const int rows = model_->rowCount();
+    for (int step = 1; step <= rows; ++step) {
+        const int row = (std::max(dataset_.currentRow(), -1) + step) % rows;
+        for (int column = 0; column < model_->columnCount(); ++column) {
+            if (model_->index(row, column).data().toString().contains(text, Qt::CaseInsensitive)) {
+                dataset_.setCurrentRow(row);
+                scrollTo(model_->index(row, column));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CatalogGrid::openFindDialog() {
+    auto* dialog = new FindDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void CatalogGrid::confirmDelete() {
+    if (!dataset_.isOpen() || dataset_.currentRow() < 0) {
+        return;
+    }
+    const auto answer = showMessageBox({platform::applicationTitle(platform::programFilePath()),
+                                        QStringLiteral("Delete record?"), QMessageBox::Question,
+                                        QMessageBox::Ok | QMessageBox::Cancel});
+    if (answer == QMessageBox::Ok) {
+        dataset_.deleteCurrent();
+    }
+}
+
+void CatalogGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        Q_EMIT cellClicked(index);
+    }
+}
+
+void CatalogGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Find)) {
+        guarded([this] { openFindDialog(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        guarded([this] { confirmDelete(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool CatalogGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
+        guarded([this] { ctrlReleased(); });
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void CatalogGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    // The column lines go on below the last row down to the bottom of the grid.
+    const int rows = model_->rowCount();
+    const int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+    if (top >= viewport()->height()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(QColor(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this))));
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+        painter.drawLine(x, top, x, viewport()->height());
+    }
+}
+
+}  // namespace daypaper::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/SortMarkers.h"
+
+#include <QTableView>
+
+namespace daypaper::catalog {
+class Dataset;
+}
+
+namespace daypaper::ui {
+
+class DatasetModel;
+
+// The catalog grid: the Id, caption and explain columns of the shared query, whole-row
+// selection kept in step with the query's current row, title-click sorting in memory,
+// Ctrl+F to find a text, Ctrl+Delete to delete the current row after a confirmation,
+// and cellClicked for a left click released over a data cell.
+class CatalogGrid : public QTableView {
+    Q_OBJECT
+public:
+    CatalogGrid(catalog::Dataset& dataset, QWidget* parent);
+    ~CatalogGrid() override;
+
+    DatasetModel* gridModel() const { return model_; }
+    const SortMarker& sortMarker() const { return marker_; }
+
+    // A title click; with ctrl the rows are reordered only when Ctrl is released.
+    void titleClicked(int column, bool ctrl);
+    void ctrlReleased();
+
+    // Makes the next row (after the current one, wrapping) that shows text current;
+    // false when no row does.
+    bool findNext(const QString& text);
+    void openFindDialog();
+    // Asks "Delete record?" and deletes the current row on OK; nothing on an empty grid.
+    void confirmDelete();
+
+Q_SIGNALS:
+    void cellClicked(const QModelIndex& index);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applySort();
+    void showMarker();
+
+    catalog::Dataset& dataset_;
+    DatasetModel* model_;
+    SortMarker marker_;
+    bool sortPending_ = false;
+};
+
+}  // namespace daypaper::ui
