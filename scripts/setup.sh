@@ -3,11 +3,12 @@
 # nothing when they are all there.
 set -euo pipefail
 
+# fonts-urw-base35: the fonts libwmf needs to read any Windows metafile.
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev fonts-noto-cjk fonts-dejavu-core
     libsqlite3-dev libcurl4-openssl-dev
-    qt6-image-formats-plugins libwmf-dev libemf2svg-dev pkg-config
+    qt6-image-formats-plugins libwmf-dev libemf2svg-dev fonts-urw-base35 pkg-config
     libgtest-dev libbenchmark-dev curl
     xvfb xauth
 )
