@@ -1,0 +1,180 @@
+// The catalog grid: its columns, title-click sorting in memory, find, confirmed
+// delete, and which clicks count as a click on a data cell.
+#include "catalog/Unit2.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TempCatalog.h"
+#include "ui/CatalogGrid.h"
+#include "ui/DatasetModel.h"
+#include "ui/FindDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using daypaper::catalog::TDataModule2;
+using daypaper::test::MessageBoxRecorder;
+using daypaper::test::TempCatalog;
+using daypaper::ui::CatalogGrid;
+using daypaper::ui::SortMarker;
+
+namespace {
+
+class Grid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Delivered by the newest-first list as ids 4, 3, 2, 1.
+        catalog.insert({"http://h/1.jpg", "banana", "b", "2026-12-01"});
+        catalog.insert({"http://h/2.jpg", "apple", "d", "2026-12-02"});
+        catalog.insert({"http://h/3.jpg", "cherry", "a", "2026-12-03"});
+        catalog.insert({"http://h/4.jpg", "apple", "c", "2026-12-04"});
+        dm.newestFirstList();
+        grid.resize(491, 208);
+    }
+
+    QStringList ids() {
+        QStringList list;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) list << grid.model()->index(row, 0).data().toString();
+        return list;
+    }
+    QString currentId() { return grid.model()->index(dm.fdqry1.currentRow(), 0).data().toString(); }
+
+    TempCatalog catalog;
+    TDataModule2 dm{catalog.path()};
+    CatalogGrid grid{dm.fdqry1, nullptr};
+};
+
+}  // namespace
+
+TEST_F(Grid, ShowsIdCaptionAndExplainWithTheirTitlesAndWidths) {
+    const QAbstractItemModel* model = grid.model();
+    ASSERT_EQ(model->columnCount(), 3);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "id") << "the name the catalog reports";
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "标题");
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "相关");
+    EXPECT_EQ(grid.columnWidth(0), 40);
+    EXPECT_EQ(grid.columnWidth(1), 330);
+    EXPECT_EQ(grid.columnWidth(2), 80);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "apple");
+    EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "▶") << "the indicator marks the current row";
+    EXPECT_EQ(model->headerData(1, Qt::Vertical).toString(), "");
+    EXPECT_TRUE(grid.horizontalHeader()->sectionsMovable());
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(Grid, TitleClicksSortTheFetchedRowsInMemory) {
+    struct Step {
+        int column;
+        bool ctrl;
+        QStringList order;
+    };
+    const std::vector<Step> steps{
+        {1, false, {"3", "1", "4", "2"}},  // caption, first direction: highest first;
+                                           // equal captions keep their delivery order
+        {1, false, {"4", "2", "1", "3"}},  // reversed
+        {0, false, {"1", "2", "3", "4"}},  // Id, first direction: lowest first
+        {0, false, {"4", "3", "2", "1"}},
+        {2, false, {"2", "4", "1", "3"}},  // explain: d, c, b, a
+    };
+    for (const Step& step : steps) {
+        grid.titleClicked(step.column, step.ctrl);
+        EXPECT_EQ(ids(), step.order) << "column " << step.column;
+    }
+    EXPECT_EQ(grid.sortMarker(), (SortMarker{2, SortMarker::First}));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+TEST_F(Grid, CtrlClicksWaitForCtrlToBeReleasedAndNoMarkerRestoresDelivery) {
+    grid.titleClicked(0, false);
+    grid.titleClicked(0, false);
+    EXPECT_EQ(ids(), (QStringList{"4", "3", "2", "1"}));
+    grid.titleClicked(0, true);
+    EXPECT_EQ(grid.sortMarker(), SortMarker{}) << "the marker goes at once";
+    grid.titleClicked(1, true);
+    EXPECT_EQ(ids(), (QStringList{"4", "3", "2", "1"})) << "the rows wait for Ctrl";
+    QTest::keyRelease(&grid, Qt::Key_Control);
+    EXPECT_EQ(ids(), (QStringList{"3", "1", "4", "2"}));
+    grid.titleClicked(1, true);
+    grid.titleClicked(1, true);
+    grid.ctrlReleased();
+    EXPECT_EQ(ids(), (QStringList{"4", "3", "2", "1"})) << "delivery order";
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), -1);
+}
+
+TEST_F(Grid, CurrentRowAndBoundValuesStayOnTheirRecordWhileSorted) {
+    dm.fdqry1.setCurrentRow(2);  // id 2
+    grid.titleClicked(0, false);
+    EXPECT_EQ(currentId(), "2");
+    EXPECT_EQ(grid.currentIndex().row(), dm.fdqry1.currentRow());
+    EXPECT_EQ(dm.ds1.fieldValue("caption"), "apple");
+    dm.ds1.setFieldValue("caption", "zucchini");
+    grid.titleClicked(1, false);  // posts the edit, then sorts
+    EXPECT_EQ(ids().first(), "2");
+    EXPECT_EQ(currentId(), "2");
+    dm.recentList();
+    EXPECT_EQ(grid.sortMarker(), SortMarker{}) << "a new result set starts unsorted";
+}
+
+TEST_F(Grid, FindMakesTheNextMatchingRowCurrentAndWraps) {
+    EXPECT_TRUE(grid.findNext("APPLE"));
+    EXPECT_EQ(currentId(), "2");
+    EXPECT_TRUE(grid.findNext("apple"));
+    EXPECT_EQ(currentId(), "4") << "wrapped round to the first row";
+    EXPECT_TRUE(grid.findNext("cher"));
+    EXPECT_EQ(currentId(), "3");
+    EXPECT_FALSE(grid.findNext("durian"));
+    EXPECT_EQ(currentId(), "3");
+}
+
+TEST_F(Grid, CtrlFOpensTheFindDialog) {
+    QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = grid.findChild<daypaper::ui::FindDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->text->setText("banana");
+    dialog->findNext();
+    EXPECT_EQ(currentId(), "1");
+    MessageBoxRecorder boxes;
+    dialog->text->setText("durian");
+    dialog->findNext();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "'durian' not found");
+}
+
+TEST_F(Grid, CtrlDeleteAsksAndDeletesOnlyOnOk) {
+    {
+        MessageBoxRecorder cancel(QMessageBox::Cancel);
+        QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(cancel.boxes.size(), 1u);
+        EXPECT_EQ(cancel.boxes[0].text, "Delete record?");
+        EXPECT_EQ(cancel.boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+    EXPECT_EQ(ids().size(), 4);
+    MessageBoxRecorder ok(QMessageBox::Ok);
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ids(), (QStringList{"3", "2", "1"}));
+    dm.imageLookup("none");
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ok.boxes.size(), 1u) << "an empty grid asks nothing";
+}
+
+TEST_F(Grid, OnlyALeftClickReleasedOverADataCellCounts) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy clicks(&grid, &CatalogGrid::cellClicked);
+    const QPoint cell = grid.visualRect(grid.model()->index(1, 1)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(dm.fdqry1.currentRow(), 1) << "the press made the row current";
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, grid.viewport()->height() - 3));
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(clicks.size(), 1);
+}

@@ -1,0 +1,134 @@
+// A click on a grid row shows the row's stored picture in the picture window beside
+// the main window and makes it the wallpaper again. These tests use the image folder
+// beside the test program.
+#include "app/HandOff.h"
+#include "app/Worker.h"
+#include "catalog/Unit2.h"
+#include "harvest/FileNaming.h"
+#include "harvest/RunStrings.h"
+#include "platform/Registry.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempCatalog.h"
+#include "ui/CatalogGrid.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using daypaper::app::HandOffQueue;
+using daypaper::catalog::TDataModule2;
+using daypaper::harvest::imageFolder;
+using daypaper::platform::RegistryKey;
+using daypaper::test::MessageBoxRecorder;
+using daypaper::test::TempCatalog;
+using daypaper::ui::TForm1;
+using daypaper::ui::Tform3;
+
+namespace {
+
+class PictureWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HandOffQueue::install(queue);
+        daypaper::app::setThreadLauncher([](std::function<void()>) {});
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QDir(imageFolder()).removeRecursively();
+        QDir().mkpath(imageFolder());
+        daypaper::test::writeRedRaster(imageFolder() + "Lighthouse_1920x1080.jpg", "jpeg");
+
+        catalog.insert({"http://h/th?id=Lighthouse_1920x1080.jpg&rf=x", "灯塔", "e", "2026-12-15"});
+        catalog.insert({"http://h/dir/", "ends in slash", "e", "2026-12-14"});
+        catalog.insert({"http://h/gone.jpg", "file deleted", "e", "2026-12-13"});
+        catalog.insert({"http://h/picture.png", "a png", "e", "2026-12-12"});
+        QFile png(imageFolder() + "picture.png");
+        ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+        png.write("\x89PNG");
+        png.close();
+
+        form = std::make_unique<TForm1>(dm, std::make_shared<daypaper::harvest::RunStrings>(),
+                                        QStringLiteral("http://127.0.0.1:1"));
+        form3 = new Tform3(form.get());
+        form->setPictureWindow(form3);
+        form->move(100, 50);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        dm.recentList();
+    }
+    void TearDown() override {
+        form.reset();
+        daypaper::app::setThreadLauncher(nullptr);
+        queue->close();
+        QDir(imageFolder()).removeRecursively();
+    }
+
+    void clickRow(int row) {
+        QTest::mouseClick(form->dbgrdh1->viewport(), Qt::LeftButton, {},
+                          form->dbgrdh1->visualRect(form->dbgrdh1->model()->index(row, 1)).center());
+    }
+    QString wallpaper() {
+        const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
+        return key ? key->readString("Wallpaper").value_or("<none>") : "<no key>";
+    }
+
+    std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
+    QTemporaryDir config;
+    TempCatalog catalog;
+    TDataModule2 dm{catalog.path()};
+    std::unique_ptr<TForm1> form;
+    Tform3* form3 = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
+    EXPECT_EQ(form3->size(), QSize(505, 231));
+    EXPECT_FALSE(form3->isVisible());
+    clickRow(0);
+    ASSERT_TRUE(form3->isVisible());
+    EXPECT_EQ(form3->windowTitle(), "灯塔");
+    EXPECT_FALSE(form3->img1->pixmap().isNull());
+    EXPECT_TRUE(form3->img1->hasScaledContents()) << "stretched in both directions";
+    EXPECT_EQ(form3->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
+    EXPECT_EQ(wallpaper(), imageFolder() + "Lighthouse_1920x1080.jpg");
+
+    form3->resize(300, 200);
+    form->move(20, 30);
+    QCoreApplication::processEvents();
+    clickRow(0);
+    EXPECT_EQ(form3->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()))
+        << "it follows the main window";
+    EXPECT_EQ(form3->size(), QSize(300, 200)) << "and keeps the size the user gave it";
+
+    form3->close();
+    EXPECT_FALSE(form3->isVisible());
+    EXPECT_TRUE(form3->isWindow()) << "closing only hides it";
+}
+
+TEST_F(PictureWindow, RowsWithoutAStoredPictureDoNothing) {
+    MessageBoxRecorder boxes;
+    for (int row : {1, 2}) {
+        clickRow(row);
+        EXPECT_FALSE(form3->isVisible()) << row;
+        EXPECT_EQ(form3->windowTitle(), "图片显示窗口") << row;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(wallpaper(), "<none>");
+}
+
+TEST_F(PictureWindow, AnUnknownKindShowsTheErrorAndNotTheWindow) {
+    MessageBoxRecorder boxes;
+    clickRow(3);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Unknown picture file extension (.png)") << "no full stop after \")\"";
+    EXPECT_EQ(form3->windowTitle(), "a png") << "the caption was already set";
+    EXPECT_FALSE(form3->isVisible());
+    EXPECT_EQ(wallpaper(), "<none>");
+}
