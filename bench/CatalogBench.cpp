@@ -5,11 +5,17 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,11 +26,18 @@ const QString& catalogPath() {
     static const QString path = [] {
         const QString file = dir.filePath("image.db");
         QFile schema(QStringLiteral(DAYPAPER_SCHEMA_SQL));
-        schema.open(QIODevice::ReadOnly);
         sqlite3* db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
-        sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const auto check = [&](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "cannot build the catalog (%s): %s\n", what, sqlite3_errmsg(db));
+                std::exit(1);
+            }
+        };
+        check(schema.open(QIODevice::ReadOnly), "schema");
+        check(sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK, "open");
+        check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema");
+        check(sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK,
+              "begin");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "insert into image (caption, image, explain, date) values (?,?,?,?)",
                            -1, &insert, nullptr);
@@ -33,7 +46,8 @@ const QString& catalogPath() {
             const QByteArray url = "http://cn.bing.com/th?id=OHR.Picture" + QByteArray::number(i) +
                                    "_ZH-CN1234567890_1920x1080.jpg";
             const QByteArray date = first.addDays(i / 3).toString(Qt::ISODate).toUtf8();
-            sqlite3_bind_text(insert, 1, "一张图片的标题 (© 摄影师)", -1, SQLITE_STATIC);
+            const QByteArray caption = "第" + QByteArray::number((qint64(i) * 7919) % kRows) + "张图片的标题 (© 摄影师)";
+            sqlite3_bind_text(insert, 1, caption.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, url.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 3, "图片的说明文字", -1, SQLITE_STATIC);
             sqlite3_bind_text(insert, 4, date.constData(), -1, SQLITE_TRANSIENT);
@@ -41,7 +55,7 @@ const QString& catalogPath() {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
         sqlite3_close(db);
         return file;
     }();
@@ -53,7 +67,7 @@ void ImageLookup(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const QString url = QStringLiteral("http://cn.bing.com/th?id=OHR.Picture%1_ZH-CN1234567890_1920x1080.jpg")
-                                .arg((i++ * 7919) % kRows);
+                                .arg((qint64(i++) * 7919) % kRows);
         benchmark::DoNotOptimize(dm.imageLookup(url));
     }
 }
@@ -74,6 +88,65 @@ BENCHMARK(FirstPage<&daypaper::catalog::TDataModule2::fullList>)
 BENCHMARK(FirstPage<&daypaper::catalog::TDataModule2::newestFirstList>)
     ->Name("NewestFirstListFirstPage")->Unit(benchmark::kMicrosecond);
 
+long residentKiB() {
+    FILE* status = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (status) {
+        if (std::fscanf(status, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(status);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Scrolling the grid down to row 5,000 fetches 50 rows at a time; memory follows the
+// rows fetched, not the million stored.
+void ScrollTo5000(benchmark::State& state) {
+    daypaper::catalog::TDataModule2 dm(catalogPath());
+    long grown = 0;
+    for (auto _ : state) {
+        dm.fullList();
+        const long before = residentKiB();
+        while (dm.fdqry1.rowCount() < 5000) dm.fdqry1.fetchMore();
+        grown = std::max(grown, residentKiB() - before);
+    }
+    state.counters["rows"] = dm.fdqry1.rowCount();
+    state.counters["KiB_grown"] = double(grown);
+}
+BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
+
+// A title click on 100,000 fetched rows: the in-memory sort by caption alone.
+void Sort100kByCaption(benchmark::State& state) {
+    daypaper::catalog::TDataModule2 dm(catalogPath());
+    dm.fullList();
+    while (dm.fdqry1.rowCount() < 100000) dm.fdqry1.fetchMore();
+    const int caption = dm.fdqry1.fieldIndex(QStringLiteral("caption"));
+    bool descending = true;
+    for (auto _ : state) {
+        dm.fdqry1.sortRows(caption, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        descending = !descending;
+    }
+}
+BENCHMARK(Sort100kByCaption)->Unit(benchmark::kMillisecond);
+
+// The full list's statement run by the sqlite3 shell, all rows to /dev/null, for
+// comparison with the program's first page above.
+void SqliteShellFullList(benchmark::State& state) {
+    const std::string command = "sqlite3 -batch '" + catalogPath().toStdString() +
+                                "' 'select * from image   order by date desc  ' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 shell failed");
+    }
+}
+BENCHMARK(SqliteShellFullList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The catalog's wait pointer uses a timer, which wants an application object.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

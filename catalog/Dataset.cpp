@@ -324,20 +324,26 @@ void Dataset::unsortRows() {
 
 namespace {
 
-// Nulls first, numbers by value, everything else as text.
-int compareCells(const QVariant& a, const QVariant& b) {
-    if (!a.isValid() || !b.isValid()) {
-        return int(a.isValid()) - int(b.isValid());
+// A cell's sort key: nulls first, then numbers by value, then text; computed once per
+// row so that the comparisons copy nothing.
+struct SortKey {
+    int rank = 0;  // 0 null, 1 number, 2 text
+    double number = 0;
+    QString text;
+};
+
+SortKey sortKey(const QVariant& cell) {
+    if (!cell.isValid()) return {};
+    if (cell.typeId() == QMetaType::LongLong || cell.typeId() == QMetaType::Double) {
+        return {1, cell.toDouble(), {}};
     }
-    const auto numeric = [](const QVariant& v) {
-        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-    };
-    if (numeric(a) && numeric(b)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return a.toString().compare(b.toString());
+    return {2, 0, cell.toString()};
+}
+
+int compareKeys(const SortKey& a, const SortKey& b) {
+    if (a.rank != b.rank) return a.rank - b.rank;
+    if (a.rank == 1) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    return a.text.compare(b.text);
 }
 
 }  // namespace
@@ -345,14 +351,21 @@ int compareCells(const QVariant& a, const QVariant& b) {
 void Dataset::applyOrder() {
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
-    const auto field = std::size_t(sortField_);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (sortField_ < 0) {
-            return delivery_[std::size_t(a)] < delivery_[std::size_t(b)];
+    if (sortField_ < 0) {
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return delivery_[std::size_t(a)] < delivery_[std::size_t(b)]; });
+    } else {
+        std::vector<SortKey> keys;
+        keys.reserve(rows_.size());
+        for (const Row& row : rows_) {
+            keys.push_back(sortKey(row[std::size_t(sortField_)]));
         }
-        const int c = compareCells(rows_[std::size_t(a)][field], rows_[std::size_t(b)][field]);
-        return sortOrder_ == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+        const bool ascending = sortOrder_ == Qt::AscendingOrder;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = compareKeys(keys[std::size_t(a)], keys[std::size_t(b)]);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
     const int currentDelivery = current_ >= 0 ? delivery_[std::size_t(current_)] : -1;
     Q_EMIT aboutToReorder();
     std::vector<Row> rows;
