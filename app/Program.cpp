@@ -9,6 +9,7 @@
 #include "ui/Unit3.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -16,6 +17,9 @@ namespace daypaper::app {
 
 void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/daypaper.svg")));
+    // Lets the desktop match the windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("daypaper"));
 
     // Workers may hold the queue past shutdown; it refuses their units from then on.
     auto handOffs = std::make_shared<HandOffQueue>();

@@ -1,0 +1,71 @@
+# Installs the build into a fresh per-user prefix, as the README shows, and checks
+# what a user gets: files in place, valid desktop entries, autostart only on request,
+# and a catalog that a second install leaves alone.
+# Arguments: BUILD_DIR, WORK_DIR.
+cmake_minimum_required(VERSION 3.25)
+
+function(install_build)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" ${ARGN}
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE errors)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cmake --install ${ARGN} failed: ${errors}")
+    endif()
+endfunction()
+
+function(expect_valid_entry file)
+    execute_process(COMMAND desktop-file-validate "${file}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${file} is not a valid desktop entry: ${out}")
+    endif()
+    file(STRINGS "${file}" lines)
+    if(NOT "Exec=${prefix}/lib/daypaper/daypaper" IN_LIST lines OR
+       NOT "Path=${prefix}/share/daypaper" IN_LIST lines)
+        message(FATAL_ERROR "${file} does not start the installed program in the catalog folder")
+    endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+set(ENV{HOME} "${WORK_DIR}/home")
+unset(ENV{XDG_CONFIG_HOME})
+unset(ENV{DESTDIR})
+
+install_build()
+foreach(file lib/daypaper/daypaper bin/daypaper share/daypaper/image.db
+             share/applications/daypaper.desktop share/icons/hicolor/scalable/apps/daypaper.svg
+             share/icons/hicolor/16x16/apps/daypaper.png share/icons/hicolor/48x48/apps/daypaper.png
+             share/icons/hicolor/256x256/apps/daypaper.png)
+    if(NOT EXISTS "${prefix}/${file}")
+        message(FATAL_ERROR "missing after install: ${file}")
+    endif()
+endforeach()
+if(NOT IS_DIRECTORY "${prefix}/lib/daypaper/image")
+    message(FATAL_ERROR "no image folder beside the program")
+endif()
+if(NOT IS_SYMLINK "${prefix}/bin/daypaper")
+    message(FATAL_ERROR "bin/daypaper is not a link to the program")
+endif()
+file(SIZE "${prefix}/share/daypaper/image.db" size)
+if(size EQUAL 0)
+    message(FATAL_ERROR "the shipped catalog lacks its table")
+endif()
+expect_valid_entry("${prefix}/share/applications/daypaper.desktop")
+set(autostart "${WORK_DIR}/home/.config/autostart/daypaper.desktop")
+if(EXISTS "${autostart}")
+    message(FATAL_ERROR "autostart installed without being asked for")
+endif()
+
+file(WRITE "${prefix}/share/daypaper/image.db" "the user's own catalog")
+install_build()
+file(READ "${prefix}/share/daypaper/image.db" catalog)
+if(NOT catalog STREQUAL "the user's own catalog")
+    message(FATAL_ERROR "a second install overwrote the catalog")
+endif()
+
+install_build(--component autostart)
+if(NOT EXISTS "${autostart}")
+    message(FATAL_ERROR "the autostart entry was not installed")
+endif()
+expect_valid_entry("${autostart}")
+file(REMOVE_RECURSE "${WORK_DIR}")
