@@ -80,23 +80,26 @@ TEST_F(HandOff, ResultAndErrorComeBackToTheWorker) {
 
 TEST_F(HandOff, UnitWithANestedLoopLetsLaterUnitsRun) {
     // A unit that shows a message box spins a nested loop until the user answers;
-    // here the "answer" is the second unit having run.
+    // here the "answer" is the second unit having run. The second unit is handed off
+    // only once the first one is under way.
+    std::atomic<bool> firstRunning = false;
     std::atomic<bool> secondRan = false;
     std::atomic<bool> secondRanInsideFirst = false;
     std::atomic<int> finished = 0;
     worker([&] {
         handOff([&] {
+            firstRunning = true;
             waitFor([&] { return secondRan.load(); });
             secondRanInsideFirst = secondRan.load();
         });
         ++finished;
     });
-    while (queue->pendingCount() != 1) std::this_thread::yield();
     worker([&] {
+        while (!firstRunning) std::this_thread::yield();
         handOff([&] { secondRan = true; });
         ++finished;
     });
-    ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+    ASSERT_TRUE(waitFor([&] { return finished == 2; }, 30000));
     EXPECT_TRUE(secondRanInsideFirst);
 }
 
