@@ -4,18 +4,18 @@
 #include "catalog/CatalogEntrySave.h"
 #include "catalog/Unit2.h"
 #include "harvest/Download.h"
+#include "harvest/FileNaming.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
-#include "platform/AddressOpener.h"
-#include "harvest/FileNaming.h"
 #include "harvest/Wallpaper.h"
+#include "platform/AddressOpener.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
-#include "ui/LinkLabel.h"
-#include "ui/Unit3.h"
 #include "ui/ErrorBox.h"
 #include "ui/Form1Host.h"
+#include "ui/LinkLabel.h"
+#include "ui/Unit3.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace daypaper::ui {
