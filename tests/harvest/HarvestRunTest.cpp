@@ -166,3 +166,17 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     runHarvest(http, strings, startFails, base());
     EXPECT_EQ(startFails.calls().mid(4), (QStringList{"recent", "download", "wait 10000", "arm"}));
 }
+
+TEST_F(Harvest, FiveMegabytesOfGarbageAreReadWithoutAMatchAndTheRunGoesOn) {
+    QByteArray garbage(5 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < garbage.size(); ++i) {
+        garbage[i] = char(" <>=:)(\"abcIGdata-"[(i * 7919) % 19]);
+    }
+    server.enqueue({html(garbage)});
+    server.enqueue({html(kSnippetPage)});
+    server.enqueue({archive("/p.jpg")});
+    ASSERT_TRUE(run());
+    EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
+    EXPECT_EQ(strings.get(RunStrings::ImageCaption), "") << "no caption in the garbage";
+    EXPECT_EQ(host.calls().last(), "arm");
+}
