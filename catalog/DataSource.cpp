@@ -12,11 +12,7 @@ QVariant DataSource::fieldValue(const QString& name) const {
 }
 
 bool DataSource::canModify(const QString& name) const {
-    if (dataset_.currentRow() < 0 || dataset_.fieldIndex(name) < 0) {
-        return false;
-    }
-    return dataset_.state() == Dataset::State::Edit ||
-           (autoEdit_ && dataset_.state() == Dataset::State::Browse);
+    return dataset_.currentRow() >= 0 && dataset_.fieldIndex(name) >= 0;
 }
 
 void DataSource::setFieldValue(const QString& name, const QVariant& value) {
@@ -24,7 +20,7 @@ void DataSource::setFieldValue(const QString& name, const QVariant& value) {
     if (field < 0) {
         throw Error(QStringLiteral("Field '%1' not found").arg(name));
     }
-    if (dataset_.state() == Dataset::State::Browse && autoEdit_) {
+    if (dataset_.state() == Dataset::State::Browse) {
         dataset_.edit();
     }
     dataset_.setValue(field, value);

@@ -8,15 +8,13 @@ namespace daypaper::catalog {
 class Dataset;
 
 // The data source (ds1) through which bound controls read and change the current row
-// of the shared query. With automatic edit on, changing a field starts an edit.
+// of the shared query. Automatic edit is on: changing a field starts an edit.
 class DataSource : public QObject {
     Q_OBJECT
 public:
     explicit DataSource(Dataset& dataset, QObject* parent = nullptr);
 
     Dataset& dataset() const { return dataset_; }
-    bool autoEdit() const { return autoEdit_; }
-    void setAutoEdit(bool on) { autoEdit_ = on; }
 
     // The current row's value of a field named without regard to case; invalid when
     // the query is closed, has no such field or no current row.
@@ -27,7 +25,6 @@ public:
 
 private:
     Dataset& dataset_;
-    bool autoEdit_ = true;
 };
 
 }  // namespace daypaper::catalog

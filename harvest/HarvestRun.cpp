@@ -76,7 +76,7 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
 
     page = http.Get(serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
     strings.set(RunStrings::PageText, page);
-    strings.set(RunStrings::ImageUrl, archiveUrl(strings.get(RunStrings::PageText)));
+    strings.set(RunStrings::ImageUrl, archiveUrl(page));
     const QStringList items = delimitedSplit(strings.get(RunStrings::ImageUrl), u'&');
     if (!items.isEmpty()) {
         strings.set(RunStrings::ImageUrl, items.first());

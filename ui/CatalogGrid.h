@@ -22,7 +22,6 @@ public:
     CatalogGrid(catalog::Dataset& dataset, QWidget* parent);
     ~CatalogGrid() override;
 
-    DatasetModel* gridModel() const { return model_; }
     const SortMarker& sortMarker() const { return marker_; }
 
     // A title click; with ctrl the rows are reordered only when Ctrl is released.

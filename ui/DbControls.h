@@ -42,8 +42,6 @@ class DbDateEdit : public QDateEdit {
 public:
     DbDateEdit(catalog::DataSource& source, const QString& field, QWidget* parent);
 
-    bool isBlank() const { return date() == minimumDate(); }
-
 protected:
     // Tab leaves the editor instead of stepping through its sections.
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }

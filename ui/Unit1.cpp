@@ -45,11 +45,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
     return label;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
+// Names a control and puts it at its stored place and size on the panel.
+template <class Control>
+Control* placed(Control* control, const char* name, const QRect& geometry) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
 }
 
 }  // namespace
@@ -136,29 +137,19 @@ void TForm1::buildPanel() {
     lbl7 = label(pnl1, "lbl7", QStringLiteral("日期"), 17, 258);
     lbl9 = label(pnl1, "lbl9", QStringLiteral("lbl9"), 264, 258);
 
-    btn1 = button(pnl1, "btn1", QStringLiteral("保存到数据库"), {16, 175, 85, 25});
+    btn1 = placed(new QPushButton(QStringLiteral("保存到数据库"), pnl1), "btn1", {16, 175, 85, 25});
     btn1->hide();
-    btn2 = button(pnl1, "btn2", QStringLiteral("重新下载"), {400, 26, 75, 25});
+    btn2 = placed(new QPushButton(QStringLiteral("重新下载"), pnl1), "btn2", {400, 26, 75, 25});
     connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { btn2Click(); }); });
-    btn3 = button(pnl1, "btn3", QStringLiteral("显示全部"), {400, 256, 75, 25});
+    btn3 = placed(new QPushButton(QStringLiteral("显示全部"), pnl1), "btn3", {400, 256, 75, 25});
     connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { btn3Click(); }); });
 
     catalog::DataSource& ds1 = dataModule_.ds1;
-    edtdate = new DbDateEdit(ds1, QStringLiteral("date"), pnl1);
-    edtdate->setObjectName(QStringLiteral("edtdate"));
-    edtdate->setGeometry(48, 254, 193, 21);
-    dbdthimage = new DbEdit(ds1, QStringLiteral("image"), pnl1);
-    dbdthimage->setObjectName(QStringLiteral("dbdthimage"));
-    dbdthimage->setGeometry(48, 226, 427, 21);
-    dbmhexplain = new DbMemo(ds1, QStringLiteral("explain"), pnl1);
-    dbmhexplain->setObjectName(QStringLiteral("dbmhexplain"));
-    dbmhexplain->setGeometry(48, 111, 427, 109);
-    dbdthcaption = new DbEdit(ds1, QStringLiteral("caption"), pnl1);
-    dbdthcaption->setObjectName(QStringLiteral("dbdthcaption"));
-    dbdthcaption->setGeometry(48, 84, 427, 21);
-    dbdthID = new DbEdit(ds1, QStringLiteral("ID"), pnl1);
-    dbdthID->setObjectName(QStringLiteral("dbdthID"));
-    dbdthID->setGeometry(48, 57, 427, 21);
+    edtdate = placed(new DbDateEdit(ds1, QStringLiteral("date"), pnl1), "edtdate", {48, 254, 193, 21});
+    dbdthimage = placed(new DbEdit(ds1, QStringLiteral("image"), pnl1), "dbdthimage", {48, 226, 427, 21});
+    dbmhexplain = placed(new DbMemo(ds1, QStringLiteral("explain"), pnl1), "dbmhexplain", {48, 111, 427, 109});
+    dbdthcaption = placed(new DbEdit(ds1, QStringLiteral("caption"), pnl1), "dbdthcaption", {48, 84, 427, 21});
+    dbdthID = placed(new DbEdit(ds1, QStringLiteral("ID"), pnl1), "dbdthID", {48, 57, 427, 21});
     dbdthID->setStyleSheet(QStringLiteral("color: red;"));
 }
 

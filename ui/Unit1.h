@@ -59,7 +59,6 @@ public:
     void armExitTimer();
 
     catalog::TDataModule2& dataModule() const { return dataModule_; }
-    const QString& serviceBaseAddress() const { return serviceBaseAddress_; }
     Form1Host& harvestHost() const { return *context_->host; }
 
     // Shared so that workers still fetching at shutdown keep it alive.

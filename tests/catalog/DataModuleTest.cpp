@@ -22,15 +22,7 @@ using daypaper::test::TempCatalog;
 namespace {
 
 QString pragma(TDataModule2& dm, const char* name) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(dm.con1.handle(), (QByteArray("PRAGMA ") + name).constData(), -1, &stmt,
-                       nullptr);
-    QString value;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    }
-    sqlite3_finalize(stmt);
-    return value;
+    return daypaper::test::scalar(dm.con1.handle(), QStringLiteral("PRAGMA ") + QLatin1String(name));
 }
 
 QStringList column(TDataModule2& dm, const QString& field) {

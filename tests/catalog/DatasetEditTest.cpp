@@ -27,16 +27,9 @@ protected:
     // What the catalog holds, read through the module's own connection: once it has
     // written, its exclusive lock keeps every other connection out.
     QString stored(int id, const char* column) {
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = QByteArray("select ") + column + " from image where id = " +
-                               QByteArray::number(id);
-        sqlite3_prepare_v2(dm.con1.handle(), sql.constData(), -1, &stmt, nullptr);
-        QString value;
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        }
-        sqlite3_finalize(stmt);
-        return value;
+        return daypaper::test::scalar(
+            dm.con1.handle(),
+            QStringLiteral("select %1 from image where id = %2").arg(QLatin1String(column)).arg(id));
     }
 
     QString storedIds() {

@@ -36,9 +36,13 @@ int TempCatalog::exec(const QString& statement) {
     return sqlite3_exec(db(), statement.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
-qint64 TempCatalog::insert(const CatalogRow& row) {
+qint64 TempCatalog::insert(const CatalogRow& row) { return insertRow(db(), row); }
+
+QString TempCatalog::scalar(const QString& query) { return test::scalar(db(), query); }
+
+qint64 insertRow(sqlite3* db, const CatalogRow& row) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db(), "insert into image (image, caption, explain, date) values (?,?,?,?)",
+    sqlite3_prepare_v2(db, "insert into image (image, caption, explain, date) values (?,?,?,?)",
                        -1, &stmt, nullptr);
     int index = 1;
     for (const QString* value : {&row.image, &row.caption, &row.explain, &row.date}) {
@@ -48,15 +52,15 @@ qint64 TempCatalog::insert(const CatalogRow& row) {
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        throw std::runtime_error(sqlite3_errmsg(db_));
+        throw std::runtime_error(sqlite3_errmsg(db));
     }
-    return sqlite3_last_insert_rowid(db_);
+    return sqlite3_last_insert_rowid(db);
 }
 
-QString TempCatalog::scalar(const QString& query) {
+QString scalar(sqlite3* db, const QString& query) {
     sqlite3_stmt* stmt = nullptr;
     QString result;
-    if (sqlite3_prepare_v2(db(), query.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW) {
         result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }

@@ -14,6 +14,11 @@ struct CatalogRow {
     QString date;
 };
 
+// First column of the first row of query on connection db, as text.
+QString scalar(sqlite3* db, const QString& query);
+// Inserts row through connection db; returns its id.
+qint64 insertRow(sqlite3* db, const CatalogRow& row);
+
 // A catalog file made from the shipped schema in a folder of its own, with a second
 // connection of the test's own to fill and inspect it.
 class TempCatalog {

@@ -59,27 +59,13 @@ protected:
         }
     }
 
-    QString stored(const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(dm.con1.handle(), sql, -1, &stmt, nullptr);
-        QString value;
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        }
-        sqlite3_finalize(stmt);
-        return value;
-    }
+    QString stored(const char* sql) { return daypaper::test::scalar(dm.con1.handle(), QLatin1String(sql)); }
 
     // Through the module's own connection: it keeps the catalog locked for others.
     void putOnlyRow(const QString& address) {
         dm.fdqry1.close();
         sqlite3_exec(dm.con1.handle(), "delete from image", nullptr, nullptr, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(dm.con1.handle(), "insert into image (image) values (?)", -1, &stmt, nullptr);
-        const QByteArray text = address.toUtf8();
-        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
+        daypaper::test::insertRow(dm.con1.handle(), {address, {}, {}, {}});
     }
 
     std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
