@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need; does
-# nothing when they are all there.
+# Installs the Debian packages the build, the program and the tests need, and any
+# named as arguments; does nothing when they are all there.
 set -euo pipefail
 
 # fonts-urw-base35: the fonts libwmf needs to read any Windows metafile.
@@ -11,6 +11,7 @@ packages=(
     qt6-image-formats-plugins libwmf-dev libemf2svg-dev fonts-urw-base35 pkg-config
     libgtest-dev libbenchmark-dev curl sqlite3 desktop-file-utils
     xvfb xauth
+    "$@"
 )
 
 missing=()
