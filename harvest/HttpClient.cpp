@@ -16,7 +16,6 @@ namespace daypaper::harvest {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStalledReadSeconds = 60;
 // Large reads mean fewer callbacks and copies for a picture of several megabytes.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 
@@ -126,6 +125,11 @@ HttpClient::HttpClient() : cookies_(std::make_unique<QNetworkCookieJar>()) {
 
 HttpClient::~HttpClient() { curl_easy_cleanup(handle(curl_)); }
 
+void HttpClient::setStalledReadTimeout(std::chrono::seconds timeout) {
+    const std::lock_guard guard(lock_);
+    stalledReadTimeout_ = timeout;
+}
+
 QByteArray HttpClient::cookieHeader(const QUrl& url) const {
     // Longer paths first, equal paths in the order they were stored (RFC 6265);
     // secure cookies are left out for plain http.
@@ -165,7 +169,7 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledReadSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(stalledReadTimeout_.count()));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);

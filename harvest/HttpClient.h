@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -33,6 +34,9 @@ public:
     // The reply body written into stream from its position at the start of the call.
     void Get(const QString& url, QBuffer& stream);
 
+    // How long a reply may send nothing before the call fails (60 s unless set).
+    void setStalledReadTimeout(std::chrono::seconds timeout);
+
     // One call's reply state; the transport's callbacks fill it.
     struct Exchange;
 
@@ -43,6 +47,7 @@ private:
 
     std::mutex lock_;
     void* curl_ = nullptr;
+    std::chrono::seconds stalledReadTimeout_{60};
     std::unique_ptr<QNetworkCookieJar> cookies_;
 };
 

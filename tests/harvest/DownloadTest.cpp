@@ -105,6 +105,15 @@ TEST_F(Download, ConnectionDroppedMidPictureLeavesNoPartialFile) {
     EXPECT_EQ(host.calls().last(), "lbl1=下载失败");
 }
 
+TEST_F(Download, ServerThatStopsAnsweringMidPictureLeavesNoFile) {
+    http.setStalledReadTimeout(std::chrono::seconds(1));
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start"});
+    download("/silent.jpg");
+    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：silent.jpg", "memo " + server.url("/silent.jpg"),
+                                         "lbl1=下载失败"}));
+    EXPECT_TRUE(imageFiles().isEmpty());
+}
+
 TEST_F(Download, WritesTheFileSystemRefusesAreReportedWithTheDownloadName) {
     struct Case {
         const char* what;

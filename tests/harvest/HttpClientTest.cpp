@@ -141,7 +141,9 @@ TEST_F(Http, ErrorStatusesCarryCodeLineAndBodyAndLeaveTheStreamAsItWas) {
         } catch (const HttpError& e) {
             EXPECT_EQ(e.statusCode(), c.code);
             EXPECT_EQ(e.statusLine(), QString::fromLatin1(c.reply.left(c.reply.indexOf('\r'))));
-            if (c.code == 404) EXPECT_EQ(e.body(), QStringLiteral("没有"));
+            if (c.code == 404) {
+                EXPECT_EQ(e.body(), QStringLiteral("没有"));
+            }
         }
         EXPECT_EQ(stream.buffer(), "kept") << c.code;
         EXPECT_EQ(stream.pos(), 4) << c.code;
@@ -168,6 +170,27 @@ TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
     EXPECT_THROW(client.Get(server.url("/picture.jpg"), stream), Error);
     EXPECT_EQ(stream.size(), 0) << "no part of a failed body stays in the stream";
     EXPECT_EQ(client.Get(server.url("/")), "next") << "the client stays usable";
+}
+
+TEST_F(Http, ServerThatStopsAnsweringTimesOut) {
+    client.setStalledReadTimeout(std::chrono::seconds(1));
+    for (const QByteArray& start : {QByteArray("HTTP/1.1 200 OK\r\n"),
+                                    QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part")}) {
+        // The connection stays open and nothing more comes.
+        server.enqueue({start});
+        server.enqueue({ok("next")});
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        try {
+            client.Get(server.url("/picture.jpg"), stream);
+            ADD_FAILURE() << "a silent server must fail the call: " << start.toStdString();
+        } catch (const HttpError&) {
+            ADD_FAILURE() << "a time-out is not a status error";
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(stream.size(), 0);
+        EXPECT_EQ(client.Get(server.url("/")), "next") << "the client stays usable";
+    }
 }
 
 TEST_F(Http, StreamFormWritesFromTheStreamsPosition) {
