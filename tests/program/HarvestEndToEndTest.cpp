@@ -1,74 +1,14 @@
 // The real program against the fake image service, as a user meets it: a new picture
 // is stored beside the program, catalogued and made the wallpaper, and the program
 // ends by itself; a known picture leaves it open.
+#include "tests/program/EndToEnd.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/FakeHttpServer.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/TempCatalog.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
-using daypaper::test::FakeHttpServer;
-using daypaper::test::TempCatalog;
 using daypaper::test::waitFor;
-
-namespace {
-
-const QByteArray kPicture("\xFF\xD8\xFF\xE0 the day's picture", 22);
-
-class HarvestEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A copy of the program of its own, so that its image folder is this test's.
-        program = bin.filePath("daypaper");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program));
-        catalog.disconnect();
-    }
-    void TearDown() override {
-        process.kill();
-        process.waitForFinished();
-    }
-
-    void serveTheDay(const QByteArray& pictureReply = {}) {
-        const auto html = [](const QByteArray& body) {
-            return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
-        };
-        server.enqueue({html("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
-                             "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
-        server.enqueue({html("<div id=\"hplaSnippet\">灯塔的故事</div>")});
-        server.enqueue({FakeHttpServer::response(
-            "HTTP/1.1 200 OK", {"Content-Type: application/json"},
-            "{\"images\":[{\"url\":\"/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x\"}]}")});
-        server.enqueue({pictureReply.isEmpty()
-                            ? FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)
-                            : pictureReply});
-    }
-
-    void start() {
-        process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
-        process.setWorkingDirectory(catalog.folder());
-        process.start(program, {});
-        ASSERT_TRUE(process.waitForStarted());
-    }
-
-    QString pictureUrl() const { return url + "/th?id=OHR.Lighthouse_1920x1080.jpg"; }
-
-    const QString url = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(DAYPAPER_E2E_PORT);
-    FakeHttpServer server{DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT};
-    QTemporaryDir bin;
-    QTemporaryDir home;
-    TempCatalog catalog;
-    QString program;
-    QProcess process;
-};
-
-}  // namespace
+using HarvestEndToEnd = daypaper::test::EndToEnd;
 
 TEST_F(HarvestEndToEnd, NewPictureIsStoredCataloguedMadeTheWallpaperAndTheProgramEnds) {
     serveTheDay();
@@ -102,7 +42,7 @@ TEST_F(HarvestEndToEnd, NewPictureIsStoredCataloguedMadeTheWallpaperAndTheProgra
 TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
     catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
     catalog.disconnect();
-    serveTheDay();
+    servePages();
     start();
     ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }, 20000));
     EXPECT_FALSE(process.waitForFinished(12000)) << "no exit is armed for a known picture";
@@ -112,7 +52,8 @@ TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
 
 TEST_F(HarvestEndToEnd, ExitDuringTheDownloadLeavesNoPartialPicture) {
     // The picture's body stops after a few bytes and never goes on.
-    serveTheDay("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\xFF\xD8\xFF the start");
+    serveTheDay(QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
+                "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\xFF\xD8\xFF the start");
     start();
     ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 4; }, 20000));
     ASSERT_TRUE(process.waitForFinished(30000)) << "the exit does not wait for the download";

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace daypaper::test {
+
+// The real program, built for the fake image service, in a folder of its own with a
+// catalog and a home of its own.
+class EndToEnd : public ::testing::Test {
+protected:
+    inline static const QByteArray kPicture{"\xFF\xD8\xFF\xE0 the day's picture", 22};
+
+    void SetUp() override {
+        // A copy of the program of its own, so that its image folder is this test's.
+        program = bin.filePath("daypaper");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program));
+        catalog.disconnect();
+    }
+    void TearDown() override {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // The three pages of a day whose picture is stored as name.
+    void servePages(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) {
+        const auto html = [](const QByteArray& body) {
+            return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
+        };
+        server.enqueue({html("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
+                             "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
+        server.enqueue({html("<div id=\"hplaSnippet\">灯塔的故事</div>")});
+        server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                                 "{\"images\":[{\"url\":\"/th?id=" + name.toUtf8() +
+                                                     "&rf=x\"}]}")});
+    }
+    // The pages, then pictureReply to the picture's request (the whole kPicture when
+    // empty).
+    void serveTheDay(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
+                     const QByteArray& pictureReply = {}) {
+        servePages(name);
+        server.enqueue({pictureReply.isEmpty()
+                            ? FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)
+                            : pictureReply});
+    }
+
+    void start(QProcess& instance) {
+        instance.setProcessEnvironment(programEnvironment(home.path()));
+        instance.setWorkingDirectory(catalog.folder());
+        instance.start(program, {});
+        ASSERT_TRUE(instance.waitForStarted());
+    }
+    void start() { start(process); }
+
+    QString pictureUrl(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) const {
+        return url + "/th?id=" + name;
+    }
+
+    const QString url = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(DAYPAPER_E2E_PORT);
+    FakeHttpServer server{DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT};
+    QTemporaryDir bin;
+    QTemporaryDir home;
+    TempCatalog catalog;
+    QString program;
+    QProcess process;
+};
+
+}  // namespace daypaper::test
