@@ -1,0 +1,88 @@
+// The program killed at random moments of a download, and a process killed at random
+// moments of catalog entry saves: whatever the moment, a picture is there whole or not
+// at all, a row is there whole or not at all, and the catalog stays intact.
+#include "tests/program/EndToEnd.h"
+#include "tests/support/EventLoop.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <utility>
+
+using daypaper::test::FakeHttpServer;
+using daypaper::test::programEnvironment;
+using daypaper::test::waitFor;
+using ExitUnderWay = daypaper::test::EndToEnd;
+
+namespace {
+
+constexpr int kRounds = 50;
+
+void killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
+    QThread::usleep(QRandomGenerator::global()->bounded(upTo));
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished());
+}
+
+}  // namespace
+
+TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
+    // Large enough that fetching, writing and cataloguing it take some milliseconds.
+    const QByteArray picture = QByteArray(8 * 1024 * 1024, '\x5A');
+    const QByteArray reply = FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
+    QDir images(bin.filePath("image"));
+    int rows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("OHR.Round%1_1920x1080.jpg").arg(round);
+        const size_t requestsBefore = server.requests().size();
+        serveTheDay(name, reply);
+        start();
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == requestsBefore + 4; }, 20000));
+        killAfterRandomMicroseconds(process, 60000);
+
+        for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            EXPECT_EQ(file.size(), picture.size()) << "partial picture " << file.fileName().toStdString();
+            EXPECT_TRUE(file.fileName().startsWith("OHR.Round")) << file.fileName().toStdString();
+        }
+        ASSERT_EQ(catalog.scalar("pragma integrity_check"), "ok");
+        EXPECT_EQ(catalog.scalar("select count(*) from image where caption <> '灯塔 (© 摄影师)' "
+                                 "or explain <> '灯塔的故事' or date not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"),
+                  "0");
+        rows = catalog.scalar("select count(*) from image").toInt();
+        if (catalog.scalar(QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(name))) != "0") {
+            EXPECT_TRUE(images.exists(name)) << "a row only for a stored picture";
+        }
+        catalog.disconnect();
+    }
+    // How far the rounds got: pictures stored, and rows added for them.
+    RecordProperty("pictures", int(images.entryList(QDir::Files).size()));
+    RecordProperty("rows", rows);
+}
+
+TEST(ExitUnderWaySave, KilledDuringCatalogEntrySavesLeavesOnlyWholeRows) {
+    daypaper::test::TempCatalog catalog;
+    catalog.disconnect();
+    QTemporaryDir home;
+    qint64 rows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QProcess saver;
+        saver.setProcessEnvironment(programEnvironment(home.path()));
+        saver.setWorkingDirectory(catalog.folder());
+        saver.start(QStringLiteral(DAYPAPER_CATALOG_SAVER), {QString::number(round)});
+        ASSERT_TRUE(saver.waitForReadyRead(20000)) << saver.readAllStandardError().toStdString();
+        killAfterRandomMicroseconds(saver, 5000);
+        const qint64 finished = saver.readAllStandardOutput().count('\n');
+
+        ASSERT_EQ(catalog.scalar("pragma integrity_check"), "ok");
+        const qint64 before = std::exchange(rows, catalog.scalar("select count(*) from image").toLongLong());
+        EXPECT_GE(rows, before + finished) << "a finished save is kept";
+        EXPECT_LE(rows, before + finished + 1) << "at most the save under way is added";
+        EXPECT_EQ(catalog.scalar("select count(*) from image where image <> 'http://h/' || caption || '.jpg' "
+                                 "or explain <> replace(hex(zeroblob(4000)), '00', 'x') || caption"),
+                  "0");
+        catalog.disconnect();
+    }
+}
