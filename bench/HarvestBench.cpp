@@ -3,6 +3,7 @@
 // start-up done (its first catalog list holds the catalog's read lock) and the
 // wallpaper applied (the Wallpaper value exists). The ten-second exit wait runs beside
 // the download, so it is not part of either figure.
+#include "bench/BenchReport.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempCatalog.h"
@@ -19,14 +20,12 @@
 #include <cstdio>
 #include <vector>
 
+using daypaper::bench::median;
+using daypaper::bench::reportRow;
+
 namespace {
 
 constexpr int kRounds = 7;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void serveTheDay(daypaper::test::FakeHttpServer& server) {
     using daypaper::test::FakeHttpServer;
@@ -82,9 +81,8 @@ int main(int argc, char** argv) {
     }
     const double startup = median(startupMs);
     const double applied = median(wallpaperMs);
-    std::printf("%-40s %10s\n", "harvest against a loopback service", "median ms");
-    std::printf("%-40s %10.1f\n", "start to first catalog list (start-up)", startup);
-    std::printf("%-40s %10.1f\n", "start to wallpaper applied", applied);
-    std::printf("%-40s %10.1f  (target <= 100)\n", "added by the harvest", applied - startup);
+    reportRow("start to first catalog list, loopback service, median ms", startup);
+    reportRow("start to wallpaper applied, median ms", applied);
+    reportRow("added by the harvest, ms", applied - startup, "<= 100");
     return 0;
 }

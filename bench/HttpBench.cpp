@@ -1,5 +1,6 @@
 // Fetches a 50 MB picture over loopback with the client's stream form and with the
 // curl command, and prints the wall-time ratio and the client's extra peak memory.
+#include "bench/BenchReport.h"
 #include "harvest/HttpClient.h"
 #include "tests/support/FakeHttpServer.h"
 
@@ -11,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using daypaper::bench::median;
+using daypaper::bench::reportRow;
 
 namespace {
 
@@ -24,11 +27,6 @@ long peakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The server lives in a child process, so that its copy of the body does not count
@@ -97,12 +95,9 @@ int main() {
     close(serverPipe);
     wait(nullptr);
 
-    std::printf("%-34s %10s\n", "loopback download, 50 MB", "value");
-    std::printf("%-34s %10.1f\n", "client stream form, median ms", median(clientMs));
-    std::printf("%-34s %10.1f\n", "curl -s -o /dev/null, median ms", median(curlMs));
-    std::printf("%-34s %10.2f  (target <= 1.2)\n", "wall-time ratio client / curl",
-                median(clientMs) / median(curlMs));
-    std::printf("%-34s %10.1f\n", "client extra peak memory, MiB", extraMiB);
-    std::printf("%-34s %10.2f  (target <= 2.2)\n", "peak memory / body size", extraMiB / bodyMiB);
+    reportRow("50 MB loopback download, client, median ms", median(clientMs));
+    reportRow("50 MB loopback download, curl -s -o /dev/null, median ms", median(curlMs));
+    reportRow("download time client / curl", median(clientMs) / median(curlMs), "<= 1.2");
+    reportRow("download peak memory / body size", extraMiB / bodyMiB, "<= 2.2");
     return 0;
 }

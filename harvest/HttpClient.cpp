@@ -1,5 +1,6 @@
 #include "harvest/HttpClient.h"
 
+#include "harvest/CurlLibrary.h"
 #include "harvest/HttpError.h"
 #include "harvest/TextDecoding.h"
 #include "platform/Error.h"
@@ -8,8 +9,6 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 namespace daypaper::harvest {
 
@@ -21,14 +20,11 @@ constexpr long kReceiveBufferBytes = 512 * 1024;
 
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
 struct HeaderList {
+    const CurlLibrary& curl;
     curl_slist* list = nullptr;
-    void add(const QByteArray& line) { list = curl_slist_append(list, line.constData()); }
-    ~HeaderList() { curl_slist_free_all(list); }
+    void add(const QByteArray& line) { list = curl.slistAppend(list, line.constData()); }
+    ~HeaderList() { curl.slistFreeAll(list); }
 };
 
 }  // namespace
@@ -115,15 +111,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-HttpClient::HttpClient() : cookies_(std::make_unique<QNetworkCookieJar>()) {
-    static CurlGlobal global;
-    curl_ = curl_easy_init();
-    if (!curl_) {
-        throw Error(QStringLiteral("Could not create the HTTP client"));
+HttpClient::HttpClient() : cookies_(std::make_unique<QNetworkCookieJar>()) {}
+
+HttpClient::~HttpClient() {
+    if (curl_) {
+        curlLibrary().easyCleanup(handle(curl_));
     }
 }
-
-HttpClient::~HttpClient() { curl_easy_cleanup(handle(curl_)); }
 
 void HttpClient::setStalledReadTimeout(std::chrono::seconds timeout) {
     const std::lock_guard guard(lock_);
@@ -141,12 +135,19 @@ QByteArray HttpClient::cookieHeader(const QUrl& url) const {
 }
 
 void HttpClient::perform(const QUrl& url, Exchange& exchange) {
+    const CurlLibrary& library = curlLibrary();
+    if (!curl_) {
+        curl_ = library.easyInit();
+        if (!curl_) {
+            throw Error(QStringLiteral("Could not create the HTTP client"));
+        }
+    }
     CURL* curl = handle(curl_);
-    curl_easy_reset(curl);
+    library.easyReset(curl);
     exchange.url = url;
     exchange.status = 0;
 
-    HeaderList headers;
+    HeaderList headers{library};
     headers.add(QByteArray("Accept: ") + kAccept);
     headers.add(QByteArray("User-Agent: ") + kUserAgent);
     const QByteArray cookie = cookieHeader(url);
@@ -156,29 +157,29 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
 
     char message[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toEncoded();
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(stalledReadTimeout_.count()));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+    library.easySetopt(curl, CURLOPT_URL, address.constData());
+    library.easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    library.easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    library.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    library.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    library.easySetopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    library.easySetopt(curl, CURLOPT_PROXY, "");
+    library.easySetopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    library.easySetopt(curl, CURLOPT_MAXCONNECTS, 1L);
+    library.easySetopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    library.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    library.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    library.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    library.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, long(stalledReadTimeout_.count()));
+    library.easySetopt(curl, CURLOPT_ERRORBUFFER, message);
+    library.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    library.easySetopt(curl, CURLOPT_HEADERDATA, &exchange);
+    library.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    library.easySetopt(curl, CURLOPT_WRITEDATA, &exchange);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = library.easyPerform(curl);
     if (rc != CURLE_OK) {
-        throw Error(QString::fromUtf8(message[0] ? message : curl_easy_strerror(rc)));
+        throw Error(QString::fromUtf8(message[0] ? message : library.easyStrerror(rc)));
     }
 }
 

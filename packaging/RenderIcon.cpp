@@ -1,4 +1,7 @@
-// Build-time tool: renders an SVG picture to a square PNG of the given size.
+// Build-time tool: renders an SVG picture to a square PNG of the given size, or, for
+// an output named *.argb, to its raw premultiplied ARGB32 pixels, which the program
+// reads at start-up without any image decoder.
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -25,5 +28,14 @@ int main(int argc, char** argv) {
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
-    return image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    const QString out = QString::fromLocal8Bit(argv[3]);
+    if (out.endsWith(QLatin1String(".argb"))) {
+        QFile file(out);
+        const qint64 bytes = image.sizeInBytes();
+        return file.open(QIODevice::WriteOnly) &&
+                       file.write(reinterpret_cast<const char*>(image.constBits()), bytes) == bytes
+                   ? 0
+                   : 1;
+    }
+    return image.save(out) ? 0 : 1;
 }

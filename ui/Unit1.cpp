@@ -15,6 +15,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/Form1Host.h"
 #include "ui/LinkLabel.h"
+#include "ui/PixelIcon.h"
 #include "ui/Unit3.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunSt
         });
 
     for (int i = 0; i < 3; ++i) {
-        il1 << QIcon(QStringLiteral(":/icons/il1-%1.svg").arg(i));
+        il1 << pixelIcon(QStringLiteral(":/icons/il1-%1-%2.argb").arg(i), {24, 48});
     }
     buildPanel();
     buildGrid();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build/bench) and prints the performance report:
+# one table of start-up, harvest, download and catalog figures, with their targets.
+# The start-up figures need a display; without one they run under xvfb-run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/setup.sh"
+
+build="$root/build/bench"
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target bench_startup bench_harvest bench_http bench_catalog >/dev/null
+
+display=()
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    display=(xvfb-run -a)
+fi
+
+cd "$build/bench"
+echo "| what | figure | target |"
+echo "|---|---|---|"
+"${display[@]}" ./bench_startup
+./bench_harvest
+./bench_http
+# Google Benchmark's CSV: name, iterations, real time, cpu time, time unit, ...
+./bench_catalog --benchmark_format=csv 2>/dev/null |
+    awk -F, 'NR > 1 { gsub(/"/, "", $1);
+                      printf "| catalog of 1,000,000 rows: %s, %s | %.3f |  |\n", $1, $5, $3 }'
