@@ -70,8 +70,8 @@ void ScrollTo5000(benchmark::State& state) {
         while (dm.fdqry1.rowCount() < 5000) dm.fdqry1.fetchMore();
         grown = std::max(grown, residentKiB() - before);
     }
-    state.counters["rows"] = dm.fdqry1.rowCount();
-    state.counters["KiB_grown"] = double(grown);
+    // A label rather than counters, so that the report's CSV keeps one set of columns.
+    state.SetLabel(std::to_string(dm.fdqry1.rowCount()) + " rows; memory grew " + std::to_string(grown) + " KiB");
 }
 BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
 

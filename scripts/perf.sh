@@ -22,7 +22,9 @@ echo "|---|---|---|"
 "${display[@]}" ./bench_startup
 ./bench_harvest
 ./bench_http
-# Google Benchmark's CSV: name, iterations, real time, cpu time, time unit, ...
+# Google Benchmark's CSV: name, iterations, real time, cpu time, time unit, bytes and
+# items per second, label, ...
 ./bench_catalog --benchmark_format=csv 2>/dev/null |
-    awk -F, 'NR > 1 { gsub(/"/, "", $1);
-                      printf "| catalog of 1,000,000 rows: %s, %s | %.3f |  |\n", $1, $5, $3 }'
+    awk -F, 'NR > 1 { gsub(/"/, "", $1); gsub(/"/, "", $8);
+                      printf "| catalog of 1,000,000 rows: %s%s, %s | %.3f |  |\n",
+                             $1, ($8 == "" ? "" : " (" $8 ")"), $5, $3 }'
