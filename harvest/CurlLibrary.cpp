@@ -16,12 +16,12 @@ struct Loaded {
 };
 
 Loaded load() {
-    // Kept loaded for the life of the process.
-    auto* library = new QLibrary(QStringLiteral("curl"), 4);
+    // Kept loaded, and never destroyed, for the life of the process.
+    static auto* const library = new QLibrary(QStringLiteral("curl"), 4);
     if (!library->load()) {
         return {std::nullopt, library->errorString()};
     }
-    const auto resolve = [library]<class Function>(Function& function, const char* name) {
+    const auto resolve = []<class Function>(Function& function, const char* name) {
         function = reinterpret_cast<Function>(library->resolve(name));
         return function != nullptr;
     };

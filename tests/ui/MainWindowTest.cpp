@@ -203,7 +203,8 @@ TEST_F(MainWindow, LinkLabelOpensTheServiceWithoutItsFinalSlash) {
 
 TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
     EXPECT_EQ(form->act1->text(), "重新打开图片");
-    EXPECT_FALSE(form->act1->icon().isNull());
+    EXPECT_EQ(form->act1->icon().availableSizes(), (QList<QSize>{{24, 24}, {48, 48}}))
+        << "the picture in both sizes made at build time";
     EXPECT_EQ(form->pm1->actions(), QList<QAction*>{form->act1});
 
     MessageBoxRecorder boxes;
