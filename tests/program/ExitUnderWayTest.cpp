@@ -44,7 +44,9 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
 
         for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
             EXPECT_EQ(file.size(), picture.size()) << "partial picture " << file.fileName().toStdString();
-            EXPECT_TRUE(file.fileName().startsWith("OHR.Round")) << file.fileName().toStdString();
+            // Only the pictures' own names: no temporary file is left behind.
+            EXPECT_TRUE(file.fileName().startsWith("OHR.Round") && file.fileName().endsWith("_1920x1080.jpg"))
+                << file.fileName().toStdString();
         }
         ASSERT_EQ(catalog.scalar("pragma integrity_check"), "ok");
         EXPECT_EQ(catalog.scalar("select count(*) from image where caption <> '灯塔 (© 摄影师)' "
