@@ -1,4 +1,4 @@
-// Start-up to first paint of the program against an empty Qt Widgets window built the
+// Start-up to first paint of the program against Qt's "Hello world!" window built the
 // same way, and the program's peak memory with a catalog of a million rows open. Both
 // programs are started as a user starts them and timed from outside, from the start
 // of the process until it says its first window is painted. Needs a display.
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 
     reportRow("start-up to first paint, 1,000-row catalog, median ms", program);
     reportRow("\"Hello world!\" Qt Widgets window to first paint, median ms", minimal);
-    reportRow("start-up / empty window, median of paired rounds", median(ratios), "<= 1.5");
+    reportRow("start-up / \"Hello world!\", median of paired rounds", median(ratios), "<= 1.5");
     reportRow("start-up to first paint, 1,000,000-row catalog, ms", bigPaintMs);
     reportRow("peak memory, 1,000,000-row catalog open, MiB", peak);
     reportRow("peak memory of the \"Hello world!\" window, MiB", floorPeak);
