@@ -27,6 +27,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 using daypaper::app::HandOffQueue;
 using daypaper::catalog::TDataModule2;
@@ -69,8 +70,23 @@ bool runWorker(const std::function<void()>& body) {
 
 class Form1 : public ::testing::Test {
 protected:
-    void SetUp() override { HandOffQueue::install(queue); }
-    void TearDown() override { queue->close(); }
+    void SetUp() override {
+        HandOffQueue::install(queue);
+        // Real worker threads, but joined at the end: a worker still loading the HTTP
+        // library while the test program exits would crash it.
+        daypaper::app::setThreadLauncher([this](std::function<void()> body) {
+            workers.emplace_back(std::move(body));
+        });
+    }
+    void TearDown() override {
+        queue->close();
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        daypaper::app::setThreadLauncher(nullptr);
+    }
+
+    std::vector<std::thread> workers;
 
     // Nothing listens there: a harvest run that starts fails at its first fetch.
     const QString kNoService = QStringLiteral("http://127.0.0.1:1");
