@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using daypaper::bench::median;
