@@ -1,12 +1,9 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
-#include "app/HandOff.h"
 #include "app/Worker.h"
-#include "catalog/Unit2.h"
-#include "harvest/RunStrings.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/TempCatalog.h"
+#include "tests/ui/WindowTest.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
 #include "ui/CatalogGrid.h"
@@ -29,11 +26,8 @@
 #include <thread>
 #include <vector>
 
-using daypaper::app::HandOffQueue;
-using daypaper::catalog::TDataModule2;
 using daypaper::test::FakeHttpServer;
 using daypaper::test::MessageBoxRecorder;
-using daypaper::test::TempCatalog;
 using daypaper::test::waitFor;
 using daypaper::ui::TForm1;
 
@@ -68,33 +62,12 @@ bool runWorker(const std::function<void()>& body) {
     return finished;
 }
 
-class Form1 : public ::testing::Test {
+class Form1 : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
-        HandOffQueue::install(queue);
-        // Real worker threads, but joined at the end: a worker still loading the HTTP
-        // library while the test program exits would crash it.
-        daypaper::app::setThreadLauncher([this](std::function<void()> body) {
-            workers.emplace_back(std::move(body));
-        });
+        WindowTest::SetUp();
+        runWorkers();
     }
-    void TearDown() override {
-        queue->close();
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
-        daypaper::app::setThreadLauncher(nullptr);
-    }
-
-    std::vector<std::thread> workers;
-
-    // Nothing listens there: a harvest run that starts fails at its first fetch.
-    const QString kNoService = QStringLiteral("http://127.0.0.1:1");
-    std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
-    std::shared_ptr<daypaper::harvest::RunStrings> strings =
-        std::make_shared<daypaper::harvest::RunStrings>();
-    TempCatalog catalog;
-    TDataModule2 dm{catalog.path()};
 };
 
 }  // namespace

@@ -1,13 +1,10 @@
 // The main window as a user meets it: layout, keyboard order, bound fields, the
 // buttons, the link label and the popup action.
-#include "app/HandOff.h"
-#include "app/Worker.h"
-#include "catalog/Unit2.h"
-#include "harvest/RunStrings.h"
 #include "platform/AddressOpener.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
+#include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/LinkLabel.h"
@@ -27,29 +24,24 @@
 
 #include <sqlite3.h>
 
-using daypaper::app::HandOffQueue;
-using daypaper::catalog::TDataModule2;
 using daypaper::test::MessageBoxRecorder;
-using daypaper::test::TempCatalog;
 using daypaper::test::waitFor;
 using daypaper::ui::TForm1;
 
 namespace {
 
-class MainWindow : public ::testing::Test {
+// No worker runs: the tests drive the window themselves.
+class MainWindow : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
-        HandOffQueue::install(queue);
-        // No worker runs: the tests drive the window themselves.
-        daypaper::app::setThreadLauncher([](std::function<void()>) {});
+        WindowTest::SetUp();
         daypaper::platform::setAddressOpener([this](const QUrl& url) { opened << url.toString(); });
-        form = std::make_unique<TForm1>(dm, std::make_shared<daypaper::harvest::RunStrings>(), kBase);
+        form = std::make_unique<TForm1>(dm, strings, kNoService);
     }
     void TearDown() override {
         form.reset();
         daypaper::platform::setAddressOpener(nullptr);
-        daypaper::app::setThreadLauncher(nullptr);
-        queue->close();
+        WindowTest::TearDown();
     }
 
     void fill(int rows) {
@@ -68,12 +60,7 @@ protected:
         daypaper::test::insertRow(dm.con1.handle(), {address, {}, {}, {}});
     }
 
-    std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
-    TempCatalog catalog;
-    TDataModule2 dm{catalog.path()};
     QStringList opened;
-    // Nothing listens there, and no worker runs to try.
-    const QString kBase = QStringLiteral("http://127.0.0.1:1");
     std::unique_ptr<TForm1> form;
 };
 

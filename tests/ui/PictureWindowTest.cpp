@@ -1,15 +1,11 @@
 // A click on a grid row shows the row's stored picture in the picture window beside
 // the main window and makes it the wallpaper again. These tests use the image folder
 // beside the test program.
-#include "app/HandOff.h"
-#include "app/Worker.h"
-#include "catalog/Unit2.h"
 #include "harvest/FileNaming.h"
-#include "harvest/RunStrings.h"
 #include "platform/Registry.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PictureFixtures.h"
-#include "tests/support/TempCatalog.h"
+#include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
@@ -22,22 +18,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using daypaper::app::HandOffQueue;
-using daypaper::catalog::TDataModule2;
 using daypaper::harvest::imageFolder;
 using daypaper::platform::RegistryKey;
 using daypaper::test::MessageBoxRecorder;
-using daypaper::test::TempCatalog;
 using daypaper::ui::TForm1;
 using daypaper::ui::Tform3;
 
 namespace {
 
-class PictureWindow : public ::testing::Test {
+class PictureWindow : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
-        HandOffQueue::install(queue);
-        daypaper::app::setThreadLauncher([](std::function<void()>) {});
+        WindowTest::SetUp();
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qunsetenv("XDG_CURRENT_DESKTOP");
         QDir(imageFolder()).removeRecursively();
@@ -53,8 +45,7 @@ protected:
         png.write("\x89PNG");
         png.close();
 
-        form = std::make_unique<TForm1>(dm, std::make_shared<daypaper::harvest::RunStrings>(),
-                                        QStringLiteral("http://127.0.0.1:1"));
+        form = std::make_unique<TForm1>(dm, strings, kNoService);
         form3 = new Tform3(form.get());
         form->setPictureWindow(form3);
         form->move(100, 50);
@@ -64,8 +55,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        daypaper::app::setThreadLauncher(nullptr);
-        queue->close();
+        WindowTest::TearDown();
         QDir(imageFolder()).removeRecursively();
     }
 
@@ -78,10 +68,7 @@ protected:
         return key ? key->readString("Wallpaper").value_or("<none>") : "<no key>";
     }
 
-    std::shared_ptr<HandOffQueue> queue = std::make_shared<HandOffQueue>();
     QTemporaryDir config;
-    TempCatalog catalog;
-    TDataModule2 dm{catalog.path()};
     std::unique_ptr<TForm1> form;
     Tform3* form3 = nullptr;
 };
