@@ -46,11 +46,7 @@ void Dataset::close() {
 void Dataset::open(const QStringList& textParameters) {
     close();
     SqlWaitCursor::Scope wait(waitCursor_);
-    connection_.open();
-    auto statement = std::make_unique<SqliteStatement>(connection_, sql_);
-    for (qsizetype i = 0; i < textParameters.size(); ++i) {
-        statement->bind(int(i) + 1, textParameters[i]);
-    }
+    auto statement = prepare(textParameters);
     std::vector<Field> fields;
     for (int c = 0; c < statement->columnCount(); ++c) {
         fields.push_back({statement->columnName(c), statement->originTable(c),
@@ -81,12 +77,16 @@ void Dataset::open(const QStringList& textParameters) {
 void Dataset::execute(const QStringList& textParameters) {
     close();
     SqlWaitCursor::Scope wait(waitCursor_);
+    prepare(textParameters)->execute();
+}
+
+std::unique_ptr<SqliteStatement> Dataset::prepare(const QStringList& textParameters) {
     connection_.open();
-    SqliteStatement statement(connection_, sql_);
+    auto statement = std::make_unique<SqliteStatement>(connection_, sql_);
     for (qsizetype i = 0; i < textParameters.size(); ++i) {
-        statement.bind(int(i) + 1, textParameters[i]);
+        statement->bind(int(i) + 1, textParameters[i]);
     }
-    statement.execute();
+    return statement;
 }
 
 std::vector<Dataset::Row> Dataset::fetch(int count) {

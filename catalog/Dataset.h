@@ -100,6 +100,8 @@ private:
     };
     using Row = std::vector<QVariant>;
 
+    // The statement sql_ on an open connection, with its parameters bound.
+    std::unique_ptr<SqliteStatement> prepare(const QStringList& textParameters);
     std::vector<Row> fetch(int count);
     void applyOrder();
     int idField() const;
