@@ -21,7 +21,7 @@ using daypaper::bench::reportRow;
 namespace {
 
 constexpr qsizetype kBodySize = 50 * 1024 * 1024;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 long peakRssKiB() {
     rusage usage{};
@@ -30,8 +30,9 @@ long peakRssKiB() {
 }
 
 // The server lives in a child process, so that its copy of the body does not count
-// towards this process's peak memory. It serves curl's rounds (closing after each,
-// as curl exits anyway), then the client's, and ends when the parent closes the pipe.
+// towards this process's peak memory. Each round is one curl fetch (closing after it,
+// as curl exits anyway) followed by one client fetch; the server ends when the parent
+// closes the pipe.
 quint16 startServer(int& keepAlive) {
     int toParent[2];
     int fromParent[2];
@@ -43,8 +44,10 @@ quint16 startServer(int& keepAlive) {
         FakeHttpServer server;
         const QByteArray reply = FakeHttpServer::response(
             "HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, QByteArray(kBodySize, '\x5A'));
-        for (int i = 0; i < kRounds; ++i) server.enqueue({reply, true});
-        for (int i = 0; i < kRounds; ++i) server.enqueue({reply});
+        for (int i = 0; i < kRounds; ++i) {
+            server.enqueue({reply, true});
+            server.enqueue({reply});
+        }
         const quint16 port = server.port();
         (void)!write(toParent[1], &port, sizeof port);
         char byte;
@@ -67,28 +70,28 @@ int main() {
     if (port == 0) return 1;
     const QString url = QStringLiteral("http://127.0.0.1:%1/picture.jpg").arg(port);
 
+    // Paired rounds: the machine's load drifts, and a ratio of neighbours cancels it.
+    daypaper::harvest::HttpClient client;
     std::vector<double> curlMs;
+    std::vector<double> clientMs;
+    std::vector<double> ratios;
+    const long before = peakRssKiB();
     for (int i = 0; i < kRounds; ++i) {
         QElapsedTimer clock;
         clock.start();
         QProcess::execute(QStringLiteral("curl"), {"-s", "-o", "/dev/null", url});
         curlMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
 
-    daypaper::harvest::HttpClient client;
-    std::vector<double> clientMs;
-    const long before = peakRssKiB();
-    for (int i = 0; i < kRounds; ++i) {
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
         client.Get(url, stream);
         clientMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (stream.size() != kBodySize) {
             std::fprintf(stderr, "short body: %lld bytes\n", static_cast<long long>(stream.size()));
             return 1;
         }
+        ratios.push_back(clientMs.back() / curlMs.back());
     }
     const double extraMiB = double(peakRssKiB() - before) / 1024.0;
     const double bodyMiB = double(kBodySize) / (1024.0 * 1024.0);
@@ -97,7 +100,7 @@ int main() {
 
     reportRow("50 MB loopback download, client, median ms", median(clientMs));
     reportRow("50 MB loopback download, curl -s -o /dev/null, median ms", median(curlMs));
-    reportRow("download time client / curl", median(clientMs) / median(curlMs), "<= 1.2");
+    reportRow("download time client / curl, median of paired rounds", median(ratios), "<= 1.2");
     reportRow("download peak memory / body size", extraMiB / bodyMiB, "<= 2.2");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "harvest/HttpError.h"
 #include "harvest/TextDecoding.h"
 #include "platform/Error.h"
+#include "platform/HugePages.h"
 
 #include <QBuffer>
 #include <QNetworkCookie>
@@ -82,6 +83,7 @@ struct HttpClient::Exchange {
             if (!reserved && contentLength > 0) {
                 // One allocation for the whole picture instead of repeated growth.
                 stream->buffer().reserve(stream->pos() + contentLength);
+                platform::adviseHugePages(stream->buffer());
                 reserved = true;
             }
             stream->write(data, qint64(size));
