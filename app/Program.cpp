@@ -5,6 +5,7 @@
 #include "catalog/Unit2.h"
 #include "harvest/RunStrings.h"
 #include "platform/ExitGuard.h"
+#include "platform/FontWarmUp.h"
 #include "ui/PixelIcon.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
@@ -17,6 +18,7 @@
 namespace daypaper::app {
 
 void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
+    platform::warmUpFontConfiguration();
     QApplication application(argc, argv);
     QApplication::setWindowIcon(ui::pixelIcon(QStringLiteral(":/icons/daypaper-%1.argb"), {16, 24, 32, 48, 64}));
     // Lets the desktop match the windows to the installed menu entry.
