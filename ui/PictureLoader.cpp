@@ -1,13 +1,11 @@
 #include "ui/PictureLoader.h"
 
 #include "platform/Error.h"
-#include "ui/Metafiles.h"
+#include "ui/MetafileDrawing.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace daypaper::ui {
 
@@ -20,23 +18,6 @@ QImage readRaster(const QString& path, const char* format) {
     if (image.isNull()) {
         throw Error(QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
     }
-    return image;
-}
-
-QImage drawSvg(const QByteArray& svg, const QString& path) {
-    QSvgRenderer renderer(svg);
-    QSize size = renderer.defaultSize();
-    if (!renderer.isValid() || size.isEmpty()) {
-        throw Error(QStringLiteral("Cannot draw %1").arg(QFileInfo(path).fileName()));
-    }
-    // Drawn large enough to stay sharp when the window stretches it.
-    if (size.width() < 1024) {
-        size = size.scaled(1024, 1024 * 4, Qt::KeepAspectRatio);
-    }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter);
     return image;
 }
 
@@ -57,8 +38,9 @@ QImage loadPicture(const QString& path) {
     if (kind == QLatin1String("bmp")) return readRaster(path, "bmp");
     if (kind == QLatin1String("ico")) return readRaster(path, "ico");
     if (kind == QLatin1String("tif") || kind == QLatin1String("tiff")) return readRaster(path, "tiff");
-    if (kind == QLatin1String("wmf")) return drawSvg(wmfToSvg(readAll(path)), path);
-    if (kind == QLatin1String("emf")) return drawSvg(emfToSvg(readAll(path)), path);
+    if (kind == QLatin1String("wmf") || kind == QLatin1String("emf")) {
+        return drawMetafile(kind.toUpper(), readAll(path), QFileInfo(path).fileName());
+    }
     throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 

@@ -1,6 +1,4 @@
-#include "ui/Metafiles.h"
-
-#include "platform/Error.h"
+#include "ui/metafiles/MetafileToSvg.h"
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
@@ -9,15 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace daypaper::ui {
-
-namespace {
-
-[[noreturn]] void notA(const char* kind) {
-    throw Error(QStringLiteral("The file is not a readable %1 picture").arg(QLatin1String(kind)));
-}
-
-}  // namespace
+namespace daypaper::ui::metafiles {
 
 QByteArray wmfToSvg(const QByteArray& wmf) {
     wmfAPI_Options options{};
@@ -27,14 +17,14 @@ QByteArray wmfToSvg(const QByteArray& wmf) {
         WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
         if (api) wmf_api_destroy(api);
-        notA("WMF");
+        return {};
     }
     const std::unique_ptr<wmfAPI, decltype(&wmf_api_destroy)> guard(api, wmf_api_destroy);
     QByteArray input = wmf;  // the reader wants a writable buffer
     wmfD_Rect bounds{};
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(input.data()), long(input.size())) != wmf_E_None ||
         wmf_scan(api, 0, &bounds) != wmf_E_None) {
-        notA("WMF");
+        return {};
     }
     float width = 0;
     float height = 0;
@@ -52,10 +42,7 @@ QByteArray wmfToSvg(const QByteArray& wmf) {
     QByteArray svg(buffer, qsizetype(length));
     wmf_free(api, buffer);
     wmf_mem_close(api);
-    if (played != wmf_E_None || svg.isEmpty()) {
-        notA("WMF");
-    }
-    return svg;
+    return played == wmf_E_None ? svg : QByteArray();
 }
 
 QByteArray emfToSvg(const QByteArray& emf) {
@@ -68,10 +55,7 @@ QByteArray emfToSvg(const QByteArray& emf) {
     const int ok = emf2svg(input.data(), size_t(input.size()), &out, &length, &options);
     QByteArray svg(out, qsizetype(length));
     std::free(out);
-    if (!ok || svg.isEmpty()) {
-        notA("EMF");
-    }
-    return svg;
+    return ok ? svg : QByteArray();
 }
 
-}  // namespace daypaper::ui
+}  // namespace daypaper::ui::metafiles
