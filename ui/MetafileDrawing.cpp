@@ -12,21 +12,17 @@ namespace daypaper::ui {
 namespace {
 
 struct Module {
-    DaypaperDrawMetafile draw = nullptr;
-    QString failure;
+    QLibrary* library;
+    DaypaperDrawMetafile draw;
 };
 
-// Loaded once and never unloaded: images it drew may still share its code's data.
+// Loaded once, and neither unloaded nor destroyed: images it drew may still use its
+// code's data.
 const Module& module() {
     static const Module loaded = [] {
-        Module result;
         auto* library = new QLibrary(
             QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kDaypaperMetafileModuleFile)));
-        result.draw = reinterpret_cast<DaypaperDrawMetafile>(library->resolve(kDaypaperDrawMetafileSymbol));
-        if (!result.draw) {
-            result.failure = QStringLiteral("Cannot load the metafile reader: %1").arg(library->errorString());
-        }
-        return result;
+        return Module{library, reinterpret_cast<DaypaperDrawMetafile>(library->resolve(kDaypaperDrawMetafileSymbol))};
     }();
     return loaded;
 }
@@ -36,7 +32,7 @@ const Module& module() {
 QImage drawMetafile(const QString& kind, const QByteArray& bytes, const QString& fileName) {
     const Module& reader = module();
     if (!reader.draw) {
-        throw Error(reader.failure);
+        throw Error(QStringLiteral("Cannot load the metafile reader: %1").arg(reader.library->errorString()));
     }
     QImage image;
     QString error;
