@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s IN.svg SIZE OUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s IN.svg SIZE OUT.png|OUT.argb\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
