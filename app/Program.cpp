@@ -2,13 +2,13 @@
 
 #include "app/HandOff.h"
 #include "app/Style.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
 #include "ui/PixelIcon.h"
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
+#include "ui/MainWindow.h"
+#include "ui/PictureWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,9 +33,9 @@ void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     applyStyle(QStringLiteral("Glossy"));
 
     auto runStrings = std::make_shared<harvest::RunStrings>();
-    auto* dataModule2 = new catalog::TDataModule2;
-    auto* form1 = new ui::TForm1(*dataModule2, runStrings, serviceBaseAddress);
-    auto* form3 = new ui::Tform3(form1);
+    auto* dataModule2 = new catalog::CatalogModule;
+    auto* form1 = new ui::MainWindow(*dataModule2, runStrings, serviceBaseAddress);
+    auto* form3 = new ui::PictureWindow(form1);
     form1->setPictureWindow(form3);
 
     form1->show();

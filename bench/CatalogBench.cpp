@@ -1,7 +1,7 @@
 // The catalog operations on a catalog of a million rows: the daily look-up and the
 // first page of each list must stay fast as the catalog grows.
 #include "bench/MillionRowCatalog.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ const QString& catalogPath() {
 }
 
 void ImageLookup(benchmark::State& state) {
-    daypaper::catalog::TDataModule2 dm(catalogPath());
+    daypaper::catalog::CatalogModule dm(catalogPath());
     int i = 0;
     for (auto _ : state) {
         const QString url = daypaper::bench::bigCatalogUrl((qint64(i++) * 7919) % daypaper::bench::kCatalogRows);
@@ -33,19 +33,19 @@ void ImageLookup(benchmark::State& state) {
 }
 BENCHMARK(ImageLookup)->Unit(benchmark::kMicrosecond);
 
-template <void (daypaper::catalog::TDataModule2::*List)()>
+template <void (daypaper::catalog::CatalogModule::*List)()>
 void FirstPage(benchmark::State& state) {
-    daypaper::catalog::TDataModule2 dm(catalogPath());
+    daypaper::catalog::CatalogModule dm(catalogPath());
     for (auto _ : state) {
         (dm.*List)();
         benchmark::DoNotOptimize(dm.fdqry1.rowCount());
     }
 }
-BENCHMARK(FirstPage<&daypaper::catalog::TDataModule2::recentList>)
+BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::recentList>)
     ->Name("RecentList")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FirstPage<&daypaper::catalog::TDataModule2::fullList>)
+BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::fullList>)
     ->Name("FullListFirstPage")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FirstPage<&daypaper::catalog::TDataModule2::newestFirstList>)
+BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::newestFirstList>)
     ->Name("NewestFirstListFirstPage")->Unit(benchmark::kMicrosecond);
 
 long residentKiB() {
@@ -62,7 +62,7 @@ long residentKiB() {
 // Scrolling the grid down to row 5,000 fetches 50 rows at a time; memory follows the
 // rows fetched, not the million stored.
 void ScrollTo5000(benchmark::State& state) {
-    daypaper::catalog::TDataModule2 dm(catalogPath());
+    daypaper::catalog::CatalogModule dm(catalogPath());
     long grown = 0;
     for (auto _ : state) {
         dm.fullList();
@@ -77,7 +77,7 @@ BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
 
 // A title click on 100,000 fetched rows: the in-memory sort by caption alone.
 void Sort100kByCaption(benchmark::State& state) {
-    daypaper::catalog::TDataModule2 dm(catalogPath());
+    daypaper::catalog::CatalogModule dm(catalogPath());
     dm.fullList();
     while (dm.fdqry1.rowCount() < 100000) dm.fdqry1.fetchMore();
     const int caption = dm.fdqry1.fieldIndex(QStringLiteral("caption"));

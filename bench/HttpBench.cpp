@@ -85,7 +85,7 @@ int main() {
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
         clock.restart();
-        client.Get(url, stream);
+        client.get(url, stream);
         clientMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (stream.size() != kBodySize) {
             std::fprintf(stderr, "short body: %lld bytes\n", static_cast<long long>(stream.size()));

@@ -1,13 +1,13 @@
 #include "catalog/CatalogEntrySave.h"
 
 #include "catalog/CatalogStatements.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 
 namespace daypaper::catalog {
 
 namespace {
 
-void insertEntry(TDataModule2& dm, const EntryValues& values) {
+void insertEntry(CatalogModule& dm, const EntryValues& values) {
     const QString date = values.today().toString(QStringLiteral("yyyy-MM-dd"));
     dm.fdqry1.close();
     dm.fdqry1.setSql(statements::kInsertEntry);
@@ -16,7 +16,7 @@ void insertEntry(TDataModule2& dm, const EntryValues& values) {
 
 }  // namespace
 
-void saveCatalogEntry(TDataModule2& dataModule, const EntryValues& values) {
+void saveCatalogEntry(CatalogModule& dataModule, const EntryValues& values) {
     try {
         insertEntry(dataModule, values);
     } catch (...) {

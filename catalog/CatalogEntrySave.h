@@ -7,7 +7,7 @@
 
 namespace daypaper::catalog {
 
-class TDataModule2;
+class CatalogModule;
 
 // Where the entry's values come from: read afresh for each attempt; setExplain is
 // called with "." when the first insert fails.
@@ -22,6 +22,6 @@ struct EntryValues {
 // The catalog entry save: inserts the picture's row, retries once with the
 // description "." when that fails, then opens the newest-first list. Raises the
 // retry's or the list's error.
-void saveCatalogEntry(TDataModule2& dataModule, const EntryValues& values);
+void saveCatalogEntry(CatalogModule& dataModule, const EntryValues& values);
 
 }  // namespace daypaper::catalog

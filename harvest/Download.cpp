@@ -24,8 +24,8 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-void downloadimage(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& aurl,
-                   QString fielname) {
+void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& url,
+                      QString fileName) {
     const QString folder = imageFolder();
     if (!QFileInfo::exists(folder)) {
         QDir().mkdir(folder);
@@ -33,24 +33,24 @@ void downloadimage(HttpClient& http, RunStrings& strings, HarvestHost& host, con
     try {
         QBuffer response;
         response.open(QIODevice::ReadWrite);
-        http.Get(aurl, response);
-        fielname = downloadName(fielname);
-        const QString path = folder + fielname;
+        http.get(url, response);
+        fileName = downloadName(fileName);
+        const QString path = folder + fileName;
         writeWholeFile(path, response.buffer());
-        SetWallpaper(path);
-        host.setLabel(Label::File, fielname);
+        setWallpaper(path);
+        host.setLabel(Label::File, fileName);
         host.saveCatalogEntry();
     } catch (...) {
-        host.showMessage(QStringLiteral("下载出错1 文件名：") + fielname);
+        host.showMessage(QStringLiteral("下载出错1 文件名：") + fileName);
         host.showExplainText(strings.get(RunStrings::ImageUrl));
         throw;
     }
 }
 
-void doal(HttpClient& http, RunStrings& strings, HarvestHost& host) {
+void downloadPicture(HttpClient& http, RunStrings& strings, HarvestHost& host) {
     try {
         const QString segment = lastSegment(strings.get(RunStrings::ImageUrl));
-        downloadimage(http, strings, host, strings.get(RunStrings::ImageUrl), segment);
+        downloadAndStore(http, strings, host, strings.get(RunStrings::ImageUrl), segment);
     } catch (...) {
         host.setLabel(Label::Status, QStringLiteral("下载失败"));
         return;

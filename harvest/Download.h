@@ -10,15 +10,16 @@ class HarvestHost;
 class HttpClient;
 class RunStrings;
 
-// The download worker's body (doal): fetches ImageUrl, stores it in the image folder,
+// The download worker's body (the main window's doal): fetches ImageUrl, stores it in the image folder,
 // makes it the wallpaper, shows its name and saves its catalog entry; then sets the
 // status label to success or failure.
-void doal(HttpClient& http, RunStrings& strings, HarvestHost& host);
+void downloadPicture(HttpClient& http, RunStrings& strings, HarvestHost& host);
 
-// The steps of one download (downloadimage); reports its own failure in a message box
+// The steps of one download: fetches url and stores it under the download name made
+// from fileName, the address's last segment. Reports its own failure in a message box
 // and the memo, then raises it again.
-void downloadimage(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& aurl,
-                   QString fielname);
+void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& url,
+                      QString fileName);
 
 // Writes bytes to path in one piece: into a temporary file beside it, renamed into
 // place, so that no failure and no exit leaves a partial file under path.

@@ -25,21 +25,21 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.setLabel(Label::Date,
                   QStringLiteral("今天：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
-    QString page = http.Get(serviceBaseAddress + u'/');
+    QString page = http.get(serviceBaseAddress + u'/');
     strings.set(RunStrings::PageText, page);
     const HomePage home = parseHomePage(page);
     if (home.caption) {
         strings.set(RunStrings::ImageCaption, *home.caption);
     }
 
-    page = http.Get(serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
+    page = http.get(serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
                     QStringLiteral("&IG=") + home.igValue);
     strings.set(RunStrings::PageText, page);
     if (const auto explain = parseSnippetPage(page)) {
         strings.set(RunStrings::ImageExplain, *explain);
     }
 
-    page = http.Get(serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
+    page = http.get(serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
     strings.set(RunStrings::PageText, page);
     strings.set(RunStrings::ImageUrl, parseArchivePage(page));
     const QStringList items = delimitedSplit(strings.get(RunStrings::ImageUrl), u'&');

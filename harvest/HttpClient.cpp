@@ -213,14 +213,14 @@ void HttpClient::run(const QString& address, Exchange& exchange) {
     }
 }
 
-QString HttpClient::Get(const QString& url) {
+QString HttpClient::get(const QString& url) {
     std::lock_guard guard(lock_);
     Exchange exchange;
     run(url, exchange);
     return decodeReplyText(exchange.text, exchange.contentType);
 }
 
-void HttpClient::Get(const QString& url, QBuffer& stream) {
+void HttpClient::get(const QString& url, QBuffer& stream) {
     std::lock_guard guard(lock_);
     const qint64 startPos = stream.pos();
     const qint64 startSize = stream.size();

@@ -30,9 +30,9 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // The reply body decoded to text.
-    QString Get(const QString& url);
+    QString get(const QString& url);
     // The reply body written into stream from its position at the start of the call.
-    void Get(const QString& url, QBuffer& stream);
+    void get(const QString& url, QBuffer& stream);
 
     // How long a reply may send nothing before the call fails (60 s unless set).
     void setStalledReadTimeout(std::chrono::seconds timeout);

@@ -5,7 +5,7 @@
 
 namespace daypaper::harvest {
 
-void SetWallpaper(const QString& path) {
+void setWallpaper(const QString& path) {
     using platform::RegistryKey;
     const auto key = RegistryKey::openCurrentUser(QStringLiteral("Control Panel\\Desktop"));
     if (!key) {

@@ -8,6 +8,6 @@ namespace daypaper::harvest {
 // and "Wallpaper" = path under "Control Panel\Desktop", then applies it to the running
 // desktop. Raises "Failed to set data for '%s'" when a value cannot be written; does
 // not report whether the desktop accepted the picture.
-void SetWallpaper(const QString& path);
+void setWallpaper(const QString& path);
 
 }  // namespace daypaper::harvest

@@ -1,6 +1,6 @@
 // The catalog entry save: one insert, one retry with ".", then the newest-first list.
 #include "catalog/CatalogEntrySave.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/TempCatalog.h"
 
@@ -10,7 +10,7 @@
 using daypaper::Error;
 using daypaper::catalog::EntryValues;
 using daypaper::catalog::saveCatalogEntry;
-using daypaper::catalog::TDataModule2;
+using daypaper::catalog::CatalogModule;
 using daypaper::test::TempCatalog;
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     }
 
     TempCatalog catalog;
-    TDataModule2 dm{catalog.path()};
+    CatalogModule dm{catalog.path()};
     QString url = "http://cn.bing.com/th?id=OHR.It's_\"1\".jpg";
     QString caption = "海边的灯塔 (© 'x'; \"y\")";
     QString explain = "说明";
@@ -72,7 +72,7 @@ TEST_F(EntrySave, FailedFirstInsertIsRetriedOnceWithAFullStopAndTheLaterDate) {
 
 TEST_F(EntrySave, WhenTheRetryFailsItsErrorReachesTheCallerAndNothingIsAdded) {
     // Another connection reading the catalog keeps both inserts from committing.
-    TDataModule2 reader(catalog.path());
+    CatalogModule reader(catalog.path());
     reader.recentList();
     dm.recentList();
     try {

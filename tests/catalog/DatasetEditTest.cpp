@@ -1,6 +1,6 @@
 // Editing the shared query's rows through the data source: posting by id, discarding
 // on replace, deleting by id.
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/TempCatalog.h"
 
@@ -9,7 +9,7 @@
 
 using daypaper::Error;
 using daypaper::catalog::Dataset;
-using daypaper::catalog::TDataModule2;
+using daypaper::catalog::CatalogModule;
 using daypaper::test::TempCatalog;
 
 namespace {
@@ -41,7 +41,7 @@ protected:
     }
 
     TempCatalog catalog;
-    TDataModule2 dm{catalog.path()};
+    CatalogModule dm{catalog.path()};
 };
 
 }  // namespace
@@ -62,7 +62,7 @@ TEST_F(DatasetEdit, TypingStartsAnEditThatIsPostedWhenTheRowMoves) {
 
 TEST_F(DatasetEdit, EditWithoutChangeWritesNothing) {
     // Another reader makes any write fail, so moving on proves nothing was written.
-    TDataModule2 reader(catalog.path());
+    CatalogModule reader(catalog.path());
     reader.recentList();
     dm.fdqry1.edit();
     dm.ds1.setFieldValue("caption", "c3");
@@ -84,7 +84,7 @@ TEST_F(DatasetEdit, UnpostedEditIsDiscardedWhenTheRowsAreReplaced) {
 
 TEST_F(DatasetEdit, FailedPostKeepsTheEditAndTheCurrentRow) {
     // A second module on the same file holds a read lock too, so this one cannot write.
-    TDataModule2 reader(catalog.path());
+    CatalogModule reader(catalog.path());
     reader.recentList();
     dm.ds1.setFieldValue("caption", "changed");
     try {

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using daypaper::harvest::doal;
+using daypaper::harvest::downloadPicture;
 using daypaper::harvest::HttpClient;
 using daypaper::harvest::imageFolder;
 using daypaper::harvest::RunStrings;
@@ -51,7 +51,7 @@ protected:
     QStringList imageFiles() { return QDir(imageFolder()).entryList(QDir::Files | QDir::Hidden); }
     void download(const QString& path) {
         strings.set(RunStrings::ImageUrl, server.url(path));
-        doal(http, strings, host);
+        downloadPicture(http, strings, host);
     }
 
     QTemporaryDir config;
@@ -129,7 +129,7 @@ TEST_F(Download, WritesTheFileSystemRefusesAreReportedWithTheDownloadName) {
         RecordingHost fresh;
         server.enqueue({picture()});
         strings.set(RunStrings::ImageUrl, server.url(c.path));
-        doal(http, strings, fresh);
+        downloadPicture(http, strings, fresh);
         EXPECT_EQ(fresh.calls(), (QStringList{"box 下载出错1 文件名：" + c.shownName,
                                               "memo " + server.url(c.path), "lbl1=下载失败"}))
             << c.what;

@@ -47,8 +47,8 @@ protected:
 TEST_F(Http, RequestIsExactlyTheLineAndFourHeaders) {
     server.enqueue({ok("x", {"Set-Cookie: sid=abc"})});
     server.enqueue({ok("y")});
-    client.Get(server.url("/HPImageArchive.aspx?format=js&idx=0&n=1"));
-    client.Get(server.url("/"));
+    client.get(server.url("/HPImageArchive.aspx?format=js&idx=0&n=1"));
+    client.get(server.url("/"));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port());
@@ -66,9 +66,9 @@ TEST_F(Http, CookiesLongerPathsFirstOlderFirstNeverSecureOverHttp) {
                              "Set-Cookie: s=9; Path=/; Secure", "Set-Cookie: other=0; Path=/elsewhere"})});
     server.enqueue({ok("2", {"Set-Cookie: c=3; Path=/"})});
     server.enqueue({ok("3")});
-    client.Get(server.url("/"));
-    client.Get(server.url("/cnhp/life?IID=SERP.1"));
-    client.Get(server.url("/cnhp/life"));
+    client.get(server.url("/"));
+    client.get(server.url("/cnhp/life?IID=SERP.1"));
+    client.get(server.url("/cnhp/life"));
     const auto requests = server.requests();
     EXPECT_EQ(headerValue(requests[1], "Cookie"), "b=2; a=1");
     EXPECT_EQ(headerValue(requests[2], "Cookie"), "b=2; a=1; c=3");
@@ -78,7 +78,7 @@ TEST_F(Http, FourteenRedirectsAreFollowedWithTheirCookies) {
     server.enqueue({redirect("/r1", {"Set-Cookie: hop=1"})});
     for (int i = 1; i < 14; ++i) server.enqueue({redirect("/r" + QByteArray::number(i + 1))});
     server.enqueue({ok("end")});
-    EXPECT_EQ(client.Get(server.url("/r0")), "end");
+    EXPECT_EQ(client.get(server.url("/r0")), "end");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 15u);
     EXPECT_EQ(requestTarget(requests[14]), "/r14");
@@ -90,7 +90,7 @@ TEST_F(Http, FifteenthRedirectIsAnError) {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     try {
-        client.Get(server.url("/again"), stream);
+        client.get(server.url("/again"), stream);
         ADD_FAILURE() << "a redirect loop must not pass as an empty success";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.statusCode(), 302);
@@ -103,14 +103,14 @@ TEST_F(Http, FifteenthRedirectIsAnError) {
 TEST_F(Http, RelativeLocationIsResolvedAgainstTheCurrentAddress) {
     server.enqueue({redirect("next?x=1")});
     server.enqueue({ok("there")});
-    EXPECT_EQ(client.Get(server.url("/dir/start")), "there");
+    EXPECT_EQ(client.get(server.url("/dir/start")), "there");
     EXPECT_EQ(requestTarget(server.requests()[1]), "/dir/next?x=1");
 }
 
 TEST_F(Http, RedirectToAnythingButPlainHttpIsAnError) {
     for (const char* location : {"https://127.0.0.1/x", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
         server.enqueue({redirect(location)});
-        EXPECT_THROW(client.Get(server.url("/")), Error) << location;
+        EXPECT_THROW(client.get(server.url("/")), Error) << location;
     }
     EXPECT_EQ(server.requests().size(), 3u) << "nothing but the first address was fetched";
 }
@@ -136,7 +136,7 @@ TEST_F(Http, ErrorStatusesCarryCodeLineAndBodyAndLeaveTheStreamAsItWas) {
         stream.open(QIODevice::ReadWrite);
         stream.write("kept");
         try {
-            client.Get(server.url("/p"), stream);
+            client.get(server.url("/p"), stream);
             ADD_FAILURE() << c.code;
         } catch (const HttpError& e) {
             EXPECT_EQ(e.statusCode(), c.code);
@@ -156,10 +156,10 @@ TEST_F(Http, BodiesByLengthChunksOrCloseAndInterimReplies) {
                     "3\r\nabc\r\n4\r\ndefg\r\n0\r\n\r\n"});
     server.enqueue({"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ninterim"});
     server.enqueue({"HTTP/1.1 200 OK\r\n\r\nuntil close", /*close=*/true});
-    EXPECT_EQ(client.Get(server.url("/204")), "");
-    EXPECT_EQ(client.Get(server.url("/chunked")), "abcdefg");
-    EXPECT_EQ(client.Get(server.url("/100")), "interim");
-    EXPECT_EQ(client.Get(server.url("/close")), "until close");
+    EXPECT_EQ(client.get(server.url("/204")), "");
+    EXPECT_EQ(client.get(server.url("/chunked")), "abcdefg");
+    EXPECT_EQ(client.get(server.url("/100")), "interim");
+    EXPECT_EQ(client.get(server.url("/close")), "until close");
 }
 
 TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
@@ -167,9 +167,9 @@ TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
     server.enqueue({ok("next")});
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
-    EXPECT_THROW(client.Get(server.url("/picture.jpg"), stream), Error);
+    EXPECT_THROW(client.get(server.url("/picture.jpg"), stream), Error);
     EXPECT_EQ(stream.size(), 0) << "no part of a failed body stays in the stream";
-    EXPECT_EQ(client.Get(server.url("/")), "next") << "the client stays usable";
+    EXPECT_EQ(client.get(server.url("/")), "next") << "the client stays usable";
 }
 
 TEST_F(Http, ServerThatStopsAnsweringTimesOut) {
@@ -182,14 +182,14 @@ TEST_F(Http, ServerThatStopsAnsweringTimesOut) {
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
         try {
-            client.Get(server.url("/picture.jpg"), stream);
+            client.get(server.url("/picture.jpg"), stream);
             ADD_FAILURE() << "a silent server must fail the call: " << start.toStdString();
         } catch (const HttpError&) {
             ADD_FAILURE() << "a time-out is not a status error";
         } catch (const Error&) {
         }
         EXPECT_EQ(stream.size(), 0);
-        EXPECT_EQ(client.Get(server.url("/")), "next") << "the client stays usable";
+        EXPECT_EQ(client.get(server.url("/")), "next") << "the client stays usable";
     }
 }
 
@@ -198,21 +198,21 @@ TEST_F(Http, StreamFormWritesFromTheStreamsPosition) {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     stream.write("head");
-    client.Get(server.url("/p.jpg"), stream);
+    client.get(server.url("/p.jpg"), stream);
     EXPECT_EQ(stream.buffer(), QByteArray("head\xFF\xD8\xFF\x00picture", 15));
 }
 
 TEST_F(Http, ConnectionIsKeptOpenUnlessTheServerSaysClose) {
     server.enqueue({ok("1")});
     server.enqueue({ok("2")});
-    client.Get(server.url("/1"));
-    client.Get(server.url("/2"));
+    client.get(server.url("/1"));
+    client.get(server.url("/2"));
     EXPECT_EQ(server.connections(), 1);
 
     server.enqueue({ok("3", {"Connection: close"}), /*close=*/true});
     server.enqueue({ok("4")});
-    client.Get(server.url("/3"));
-    client.Get(server.url("/4"));
+    client.get(server.url("/3"));
+    client.get(server.url("/4"));
     EXPECT_EQ(server.connections(), 2);
 }
 
@@ -220,8 +220,8 @@ TEST_F(Http, CallersAreServedOneAfterTheOther) {
     server.enqueue({ok("first"), false, 300});
     server.enqueue({ok("second")});
     QString a, b;
-    std::thread one([&] { a = client.Get(server.url("/a")); });
-    std::thread two([&] { b = client.Get(server.url("/b")); });
+    std::thread one([&] { a = client.get(server.url("/a")); });
+    std::thread two([&] { b = client.get(server.url("/b")); });
     one.join();
     two.join();
     EXPECT_EQ(server.events(), (std::vector<QByteArray>{"request", "replied", "request", "replied"}));

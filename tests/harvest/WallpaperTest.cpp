@@ -1,4 +1,4 @@
-// SetWallpaper: the two values under "Control Panel\Desktop", and the desktop tools
+// setWallpaper: the two values under "Control Panel\Desktop", and the desktop tools
 // it starts (stand-in scripts on PATH that record their arguments).
 #include "harvest/Wallpaper.h"
 #include "platform/DesktopWallpaper.h"
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 using daypaper::Error;
-using daypaper::harvest::SetWallpaper;
+using daypaper::harvest::setWallpaper;
 using daypaper::platform::RegistryKey;
 using daypaper::test::waitFor;
 
@@ -71,8 +71,8 @@ TEST_F(Wallpaper, WritesBothValuesAndUntilesEvenForAMissingFile) {
     tiled.write("1");
     tiled.close();
     const QString path = "/nowhere/图片 it's.jpg";
-    SetWallpaper(path);
-    SetWallpaper(path);
+    setWallpaper(path);
+    setWallpaper(path);
     EXPECT_EQ(value("TileWallPaper"), "0");
     EXPECT_EQ(value("Wallpaper"), path);
     EXPECT_EQ(QDir(hive + "/Control Panel/Desktop").entryList(QDir::Files),
@@ -83,7 +83,7 @@ TEST_F(Wallpaper, MissingKeyFailsForTileWallPaperAndCreatesNothing) {
     const QString hive = RegistryKey::currentUserHive();
     ASSERT_TRUE(QDir(hive + "/Control Panel").removeRecursively());
     try {
-        SetWallpaper("/x.jpg");
+        setWallpaper("/x.jpg");
         ADD_FAILURE() << "the key is missing";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "Failed to set data for 'TileWallPaper'");
@@ -96,7 +96,7 @@ TEST_F(Wallpaper, FailedWallpaperWriteKeepsTileWallPaperAndAppliesNothing) {
     const QString key = RegistryKey::currentUserHive() + "/Control Panel/Desktop";
     ASSERT_TRUE(QDir().mkpath(key + "/Wallpaper"));  // a folder where the value should be
     try {
-        SetWallpaper("/x.jpg");
+        setWallpaper("/x.jpg");
         ADD_FAILURE() << "the value cannot be written";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "Failed to set data for 'Wallpaper'");
@@ -133,7 +133,7 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
     for (const Case& c : cases) {
         QFile::remove(tools.filePath("calls.log"));
         qputenv("XDG_CURRENT_DESKTOP", c.desktop);
-        SetWallpaper(path);
+        setWallpaper(path);
         ASSERT_TRUE(waitFor([&] { return calls().size() >= c.expected.size(); })) << c.desktop;
         QStringList got = calls();
         got.sort();

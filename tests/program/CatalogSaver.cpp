@@ -2,7 +2,7 @@
 // it is killed, and prints each entry's tag once the save has finished. Entry n's
 // values are built from its tag, so a reader can tell a whole row from a half one.
 #include "catalog/CatalogEntrySave.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 
 #include <QGuiApplication>
 
@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);  // the SQL-wait pointer needs one
     const QString round = QString::fromLocal8Bit(argc > 1 ? argv[1] : "0");
-    daypaper::catalog::TDataModule2 dataModule;
+    daypaper::catalog::CatalogModule dataModule;
     for (int n = 0;; ++n) {
         const QString tag = round + u'-' + QString::number(n);
         daypaper::catalog::saveCatalogEntry(

@@ -1,6 +1,6 @@
 // The catalog grid: its columns, title-click sorting in memory, find, confirmed
 // delete, and which clicks count as a click on a data cell.
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
@@ -17,7 +17,7 @@
 
 #include <sqlite3.h>
 
-using daypaper::catalog::TDataModule2;
+using daypaper::catalog::CatalogModule;
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::TempCatalog;
 using daypaper::ui::CatalogGrid;
@@ -45,7 +45,7 @@ protected:
     QString currentId() { return grid.model()->index(dm.fdqry1.currentRow(), 0).data().toString(); }
 
     TempCatalog catalog;
-    TDataModule2 dm{catalog.path()};
+    CatalogModule dm{catalog.path()};
     CatalogGrid grid{dm.fdqry1, nullptr};
 };
 

@@ -8,7 +8,7 @@
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/LinkLabel.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
-using daypaper::ui::TForm1;
+namespace ui = daypaper::ui;
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         daypaper::platform::setAddressOpener([this](const QUrl& url) { opened << url.toString(); });
-        form = std::make_unique<TForm1>(dm, strings, kNoService);
+        form = std::make_unique<ui::MainWindow>(dm, strings, kNoService);
     }
     void TearDown() override {
         form.reset();
@@ -61,7 +61,7 @@ protected:
     }
 
     QStringList opened;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ui::MainWindow> form;
 };
 
 }  // namespace

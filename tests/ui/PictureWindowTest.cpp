@@ -7,8 +7,8 @@
 #include "tests/support/PictureFixtures.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
+#include "ui/MainWindow.h"
+#include "ui/PictureWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 using daypaper::harvest::imageFolder;
 using daypaper::platform::RegistryKey;
 using daypaper::test::MessageBoxRecorder;
-using daypaper::ui::TForm1;
-using daypaper::ui::Tform3;
+using daypaper::ui::MainWindow;
+namespace ui = daypaper::ui;
 
 namespace {
 
@@ -45,8 +45,8 @@ protected:
         png.write("\x89PNG");
         png.close();
 
-        form = std::make_unique<TForm1>(dm, strings, kNoService);
-        form3 = new Tform3(form.get());
+        form = std::make_unique<MainWindow>(dm, strings, kNoService);
+        form3 = new ui::PictureWindow(form.get());
         form->setPictureWindow(form3);
         form->move(100, 50);
         form->show();
@@ -69,8 +69,8 @@ protected:
     }
 
     QTemporaryDir config;
-    std::unique_ptr<TForm1> form;
-    Tform3* form3 = nullptr;
+    std::unique_ptr<MainWindow> form;
+    ui::PictureWindow* form3 = nullptr;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "app/HandOff.h"
 #include "app/Worker.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
 #include "tests/support/TempCatalog.h"
 
@@ -42,7 +42,7 @@ protected:
     std::shared_ptr<app::HandOffQueue> queue = std::make_shared<app::HandOffQueue>();
     std::shared_ptr<harvest::RunStrings> strings = std::make_shared<harvest::RunStrings>();
     TempCatalog catalog;
-    catalog::TDataModule2 dm{catalog.path()};
+    catalog::CatalogModule dm{catalog.path()};
     std::vector<std::thread> workers;
 };
 

@@ -1,8 +1,8 @@
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include "app/Worker.h"
 #include "catalog/CatalogEntrySave.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestRun.h"
@@ -13,10 +13,10 @@
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/ErrorBox.h"
-#include "ui/Form1Host.h"
+#include "ui/MainWindowHost.h"
 #include "ui/LinkLabel.h"
 #include "ui/PixelIcon.h"
-#include "ui/Unit3.h"
+#include "ui/PictureWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ Control* placed(Control* control, const char* name, const QRect& geometry) {
 
 }  // namespace
 
-TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
+MainWindow::MainWindow(catalog::CatalogModule& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
                QString serviceBaseAddress, QWidget* parent)
     : QWidget(parent),
       idhtp1(std::make_shared<harvest::HttpClient>()),
@@ -78,7 +78,7 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunSt
     context_->http = idhtp1;
     context_->strings = std::move(runStrings);
     context_->serviceBaseAddress = serviceBaseAddress_;
-    context_->host = std::make_shared<Form1Host>(
+    context_->host = std::make_shared<MainWindowHost>(
         this, [context = std::weak_ptr<WorkerContext>(context_)] {
             if (const auto shared = context.lock()) {
                 app::startWorker([shared] { doal(*shared); });
@@ -116,7 +116,7 @@ TForm1::TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunSt
     guarded([this] { FormCreate(); });
 }
 
-void TForm1::buildPanel() {
+void MainWindow::buildPanel() {
     pnl1 = new QFrame(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));
     pnl1->setFrameShape(QFrame::StyledPanel);
@@ -154,7 +154,7 @@ void TForm1::buildPanel() {
     dbdthID->setStyleSheet(QStringLiteral("color: red;"));
 }
 
-void TForm1::buildGrid() {
+void MainWindow::buildGrid() {
     dbgrdh1 = new CatalogGrid(dataModule_.fdqry1, this);
     dbgrdh1->setObjectName(QStringLiteral("dbgrdh1"));
     connect(dbgrdh1, &CatalogGrid::cellClicked, this, [this] { guarded([this] { dbgrdh1CellClick(); }); });
@@ -170,16 +170,16 @@ void TForm1::buildGrid() {
             [this](const QPoint& at) { pm1->popup(dbgrdh1->viewport()->mapToGlobal(at)); });
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     // When the harvest worker cannot be made, the error leaves here and the list
     // worker is not started either.
     app::startWorker([context = context_] { ziazaitup(*context); });
     app::startWorker([context = context_] { DuQuShuJuKu(*context); });
 }
 
-void TForm1::btn1Click() {
+void MainWindow::btn1Click() {
     using harvest::RunStrings;
     const auto strings = context_->strings;
     catalog::saveCatalogEntry(
@@ -190,15 +190,15 @@ void TForm1::btn1Click() {
          .setExplain = [strings](const QString& text) { strings->set(RunStrings::ImageExplain, text); }});
 }
 
-void TForm1::btn2Click() {
+void MainWindow::btn2Click() {
     app::startWorker([context = context_] { ziazaitup(*context); });
 }
 
-void TForm1::btn3Click() { dataModule_.fullList(); }
+void MainWindow::btn3Click() { dataModule_.fullList(); }
 
-void TForm1::lbl8Click() { platform::openAddress(QUrl(serviceBaseAddress_)); }
+void MainWindow::lbl8Click() { platform::openAddress(QUrl(serviceBaseAddress_)); }
 
-void TForm1::act1Execute() {
+void MainWindow::act1Execute() {
     const QString address = dataModule_.currentImage();
     // The catalog is editable by the user: only web addresses go to the desktop, so
     // that no stored text can start a program or open a local file.
@@ -208,7 +208,7 @@ void TForm1::act1Execute() {
     }
 }
 
-void TForm1::dbgrdh1CellClick() {
+void MainWindow::dbgrdh1CellClick() {
     const QString name = harvest::storedPictureName(harvest::lastSegment(dataModule_.currentImage()));
     if (name.isEmpty()) {
         return;
@@ -223,25 +223,25 @@ void TForm1::dbgrdh1CellClick() {
     form3_->move(outer.left() + outer.width(), outer.top());
     form3_->show();
     form3_->raise();
-    harvest::SetWallpaper(path);
+    harvest::setWallpaper(path);
 }
 
-void TForm1::tmr1Timer() { QCoreApplication::quit(); }
+void MainWindow::tmr1Timer() { QCoreApplication::quit(); }
 
-void TForm1::armExitTimer() {
+void MainWindow::armExitTimer() {
     if (!tmr1->isActive()) {
         tmr1->start();
     }
 }
 
-void TForm1::ziazaitup(const WorkerContext& context) {
+void MainWindow::ziazaitup(const WorkerContext& context) {
     harvest::runHarvest(*context.http, *context.strings, *context.host, context.serviceBaseAddress);
 }
 
-void TForm1::DuQuShuJuKu(const WorkerContext& context) { context.host->recentList(); }
+void MainWindow::DuQuShuJuKu(const WorkerContext& context) { context.host->recentList(); }
 
-void TForm1::doal(const WorkerContext& context) {
-    harvest::doal(*context.http, *context.strings, *context.host);
+void MainWindow::doal(const WorkerContext& context) {
+    harvest::downloadPicture(*context.http, *context.strings, *context.host);
 }
 
 }  // namespace daypaper::ui

@@ -1,12 +1,12 @@
-#include "ui/Form1Host.h"
+#include "ui/MainWindowHost.h"
 
 #include "app/HandOff.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "platform/ProgramFile.h"
 #include "ui/DbControls.h"
 #include "ui/MessageBoxes.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QLabel>
 
@@ -17,17 +17,17 @@ namespace daypaper::ui {
 
 using app::handOff;
 
-Form1Host::Form1Host(TForm1* form, std::function<void()> startDownloadWorker)
+MainWindowHost::MainWindowHost(MainWindow* form, std::function<void()> startDownloadWorker)
     : form_(form), startDownloadWorker_(std::move(startDownloadWorker)) {}
 
-TForm1& Form1Host::form() const {
+MainWindow& MainWindowHost::form() const {
     if (!form_) {
         throw Error(QStringLiteral("The main window no longer exists"));
     }
     return *form_;
 }
 
-void Form1Host::setLabel(Label label, const QString& text) {
+void MainWindowHost::setLabel(Label label, const QString& text) {
     handOff([this, label, text] {
         QLabel* target = label == Label::Status ? form().lbl1
                          : label == Label::File ? form().lbl2
@@ -37,39 +37,39 @@ void Form1Host::setLabel(Label label, const QString& text) {
     });
 }
 
-int Form1Host::imageLookup(const QString& url) {
+int MainWindowHost::imageLookup(const QString& url) {
     return handOff([this, url] { return form().dataModule().imageLookup(url); });
 }
 
-void Form1Host::recentList() {
+void MainWindowHost::recentList() {
     handOff([this] { form().dataModule().recentList(); });
 }
 
-void Form1Host::startDownload() {
+void MainWindowHost::startDownload() {
     DownloadThread = ++nextWorker_;
     startDownloadWorker_();
 }
 
-void Form1Host::armExitTimer() {
+void MainWindowHost::armExitTimer() {
     handOff([this] { form().armExitTimer(); });
 }
 
-void Form1Host::showMessage(const QString& text) {
+void MainWindowHost::showMessage(const QString& text) {
     handOff([text] {
         showMessageBox({platform::applicationTitle(platform::programFilePath()), text,
                         QMessageBox::NoIcon, QMessageBox::Ok});
     });
 }
 
-void Form1Host::showExplainText(const QString& text) {
+void MainWindowHost::showExplainText(const QString& text) {
     handOff([this, text] { form().dbmhexplain->showDisplayText(text); });
 }
 
-void Form1Host::saveCatalogEntry() {
+void MainWindowHost::saveCatalogEntry() {
     handOff([this] { form().btn1Click(); });
 }
 
-void Form1Host::wait(int milliseconds) {
+void MainWindowHost::wait(int milliseconds) {
     if (wait_) {
         wait_(milliseconds);
     } else {

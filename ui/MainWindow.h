@@ -15,7 +15,7 @@ class QPushButton;
 class QTimer;
 
 namespace daypaper::catalog {
-class TDataModule2;
+class CatalogModule;
 }
 
 namespace daypaper::harvest {
@@ -29,18 +29,18 @@ class CatalogGrid;
 class DbDateEdit;
 class DbEdit;
 class DbMemo;
-class Form1Host;
+class MainWindowHost;
 class LinkLabel;
-class Tform3;
+class PictureWindow;
 
 // The main window. It owns the HTTP client and the exit timer, starts the workers,
 // and shows the harvest's labels and the shared query's current result set.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm1(catalog::TDataModule2& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
+    MainWindow(catalog::CatalogModule& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
            QString serviceBaseAddress, QWidget* parent = nullptr);
-    ~TForm1() override;
+    ~MainWindow() override;
 
     // Handlers, on the user interface thread.
     void FormCreate();
@@ -53,13 +53,13 @@ public:
     void tmr1Timer();
 
     // The picture window that row clicks show; made after the main window.
-    void setPictureWindow(Tform3* form3) { form3_ = form3; }
+    void setPictureWindow(PictureWindow* form3) { form3_ = form3; }
 
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
 
-    catalog::TDataModule2& dataModule() const { return dataModule_; }
-    Form1Host& harvestHost() const { return *context_->host; }
+    catalog::CatalogModule& dataModule() const { return dataModule_; }
+    MainWindowHost& harvestHost() const { return *context_->host; }
 
     // Shared so that workers still fetching at shutdown keep it alive.
     std::shared_ptr<harvest::HttpClient> idhtp1;
@@ -93,7 +93,7 @@ public:
     struct WorkerContext {
         std::shared_ptr<harvest::HttpClient> http;
         std::shared_ptr<harvest::RunStrings> strings;
-        std::shared_ptr<Form1Host> host;
+        std::shared_ptr<MainWindowHost> host;
         QString serviceBaseAddress;
     };
 
@@ -106,10 +106,10 @@ private:
     void buildPanel();
     void buildGrid();
 
-    catalog::TDataModule2& dataModule_;
+    catalog::CatalogModule& dataModule_;
     QString serviceBaseAddress_;
     std::shared_ptr<WorkerContext> context_;
-    Tform3* form3_ = nullptr;
+    PictureWindow* form3_ = nullptr;
 };
 
 }  // namespace daypaper::ui

@@ -5,11 +5,11 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/ErrorBox.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
-#include "ui/Form1Host.h"
-#include "ui/Unit3.h"
+#include "ui/MainWindowHost.h"
+#include "ui/PictureWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 using daypaper::test::FakeHttpServer;
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
-using daypaper::ui::TForm1;
+using daypaper::ui::MainWindow;
 
 namespace {
 
@@ -62,7 +62,7 @@ bool runWorker(const std::function<void()>& body) {
     return finished;
 }
 
-class Form1 : public daypaper::test::WindowTest {
+class MainWindowStart : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -72,10 +72,10 @@ protected:
 
 }  // namespace
 
-TEST_F(Form1, CreationStartsTheHarvestWorkerThenTheListWorker) {
+TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
-    TForm1 form(dm, strings, kNoService);
+    MainWindow form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 2);
     EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_FALSE(form.tmr1->isActive());
@@ -86,10 +86,10 @@ TEST_F(Form1, CreationStartsTheHarvestWorkerThenTheListWorker) {
     EXPECT_EQ(launcher.launches, 3) << "each press starts one more harvest worker";
 }
 
-TEST_F(Form1, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) {
+TEST_F(MainWindowStart, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) {
     RecordingLauncher launcher(/*fail=*/true);
     MessageBoxRecorder boxes;
-    TForm1 form(dm, strings, kNoService);
+    MainWindow form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith("Thread creation error: "));
@@ -99,11 +99,11 @@ TEST_F(Form1, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) 
     EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
-TEST_F(Form1, ListWorkerShowsTheRecentListInTheGrid) {
+TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
     for (int i = 0; i < 3; ++i) {
         catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), "c", "e", "2026-12-01"});
     }
-    TForm1 form(dm, strings, kNoService);
+    MainWindow form(dm, strings, kNoService);
     ASSERT_TRUE(waitFor([&] { return form.dbgrdh1->model()->rowCount() == 3; }));
     EXPECT_EQ(form.dbgrdh1->model()->columnCount(), 3);
     EXPECT_EQ(form.dbgrdh1->currentIndex().row(), 0);
@@ -112,10 +112,10 @@ TEST_F(Form1, ListWorkerShowsTheRecentListInTheGrid) {
     EXPECT_EQ(dm.fdqry1.currentRow(), 2) << "the grid moves the query's current row";
 }
 
-TEST_F(Form1, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
+TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     MessageBoxRecorder boxes;
     catalog.exec("drop table image");
-    TForm1 form(dm, strings, kNoService);
+    MainWindow form(dm, strings, kNoService);
     ASSERT_TRUE(waitFor([&] { return dm.con1.isOpen(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(form.dbgrdh1->model()->rowCount(), 0);
@@ -123,9 +123,9 @@ TEST_F(Form1, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(Form1, ArmingTheExitTimerAgainDoesNotRestartIt) {
+TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
     RecordingLauncher launcher;
-    TForm1 form(dm, strings, kNoService);
+    MainWindow form(dm, strings, kNoService);
     form.armExitTimer();
     ASSERT_TRUE(form.tmr1->isActive());
     ASSERT_TRUE(waitFor([&] { return form.tmr1->remainingTime() <= 800; }));
@@ -133,9 +133,9 @@ TEST_F(Form1, ArmingTheExitTimerAgainDoesNotRestartIt) {
     EXPECT_LE(form.tmr1->remainingTime(), 800);
 }
 
-TEST_F(Form1, FirstTickOfTheExitTimerEndsTheLoop) {
+TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
     RecordingLauncher launcher;
-    TForm1 form(dm, strings, kNoService);
+    MainWindow form(dm, strings, kNoService);
     bool safetyNetFired = false;
     QTimer::singleShot(20000, qApp, [&] {
         safetyNetFired = true;
@@ -149,7 +149,7 @@ TEST_F(Form1, FirstTickOfTheExitTimerEndsTheLoop) {
     EXPECT_EQ(ticks, 1);
 }
 
-TEST_F(Form1, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
+TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
     FakeHttpServer service;
     const auto html = [](const QByteArray& body) {
         return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
@@ -162,7 +162,7 @@ TEST_F(Form1, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
 
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
-    TForm1 form(dm, strings, service.url({}));
+    MainWindow form(dm, strings, service.url({}));
     std::vector<int> waits;
     form.harvestHost().setWait([&](int ms) { waits.push_back(ms); });
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
@@ -183,7 +183,7 @@ TEST_F(Form1, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
     EXPECT_EQ(form.lbl2->text(), "");
 }
 
-TEST_F(Form1, KnownPictureIsReportedInTheLabels) {
+TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
     FakeHttpServer service;
     const QString known = service.url("/known.jpg");
     catalog.insert({known, "c", "e", "2026-12-01"});
@@ -192,7 +192,7 @@ TEST_F(Form1, KnownPictureIsReportedInTheLabels) {
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                               "{\"images\":[{\"url\":\"/known.jpg\"}]}")});
     RecordingLauncher launcher;
-    TForm1 form(dm, strings, service.url({}));
+    MainWindow form(dm, strings, service.url({}));
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
     EXPECT_EQ(form.lbl2->text(), "停止下载");
     EXPECT_EQ(form.lbl1->text(), "已存在" + known);
@@ -202,10 +202,10 @@ TEST_F(Form1, KnownPictureIsReportedInTheLabels) {
     EXPECT_EQ(launcher.bodies.size(), 2u) << "no download worker";
 }
 
-TEST_F(Form1, PictureWindowIsOwnedByTheMainWindowAndHidden) {
+TEST_F(MainWindowStart, PictureWindowIsOwnedByTheMainWindowAndHidden) {
     RecordingLauncher launcher;
-    TForm1 form(dm, strings, kNoService);
-    daypaper::ui::Tform3 form3(&form);
+    MainWindow form(dm, strings, kNoService);
+    daypaper::ui::PictureWindow form3(&form);
     EXPECT_EQ(form3.windowTitle(), "图片显示窗口");
     EXPECT_TRUE(form3.isWindow());
     EXPECT_EQ(form3.parentWidget(), &form);

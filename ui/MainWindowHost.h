@@ -9,13 +9,13 @@
 
 namespace daypaper::ui {
 
-class TForm1;
+class MainWindow;
 
 // The main window as the harvest sees it: every call is handed off to the user
 // interface thread, where the window, if it still exists, carries it out.
-class Form1Host : public harvest::HarvestHost {
+class MainWindowHost : public harvest::HarvestHost {
 public:
-    Form1Host(TForm1* form, std::function<void()> startDownloadWorker);
+    MainWindowHost(MainWindow* form, std::function<void()> startDownloadWorker);
 
     void setLabel(Label label, const QString& text) override;
     int imageLookup(const QString& url) override;
@@ -34,9 +34,9 @@ public:
     std::atomic<quint64> DownloadThread = 0;
 
 private:
-    TForm1& form() const;
+    MainWindow& form() const;
 
-    QPointer<TForm1> form_;
+    QPointer<MainWindow> form_;
     std::function<void()> startDownloadWorker_;
     std::function<void(int)> wait_;
     std::atomic<quint64> nextWorker_ = 0;

@@ -1,7 +1,7 @@
 // The catalog store: connection settings, the lists, the image look-up, reading the
 // current row, and the engine's failures.
 #include "catalog/CatalogStatements.h"
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempCatalog.h"
@@ -15,17 +15,17 @@
 #include <QGuiApplication>
 
 using daypaper::Error;
-using daypaper::catalog::TDataModule2;
+using daypaper::catalog::CatalogModule;
 using daypaper::test::CatalogRow;
 using daypaper::test::TempCatalog;
 
 namespace {
 
-QString pragma(TDataModule2& dm, const char* name) {
+QString pragma(CatalogModule& dm, const char* name) {
     return daypaper::test::scalar(dm.con1.handle(), QStringLiteral("PRAGMA ") + QLatin1String(name));
 }
 
-QStringList column(TDataModule2& dm, const QString& field) {
+QStringList column(CatalogModule& dm, const QString& field) {
     QStringList values;
     const int index = dm.fdqry1.fieldIndex(field);
     for (int row = 0; row < dm.fdqry1.rowCount(); ++row) {
@@ -46,18 +46,18 @@ void fillSixty(TempCatalog& catalog) {
 
 }  // namespace
 
-TEST(CatalogStore, StatementsAreWordForWord) {
+TEST(CatalogModule, StatementsAreWordForWord) {
     using namespace daypaper::catalog::statements;
     EXPECT_EQ(kRecentList, "select * from image   order by date desc ,id LIMIT 0,50 ");
     EXPECT_EQ(kFullList, "select * from image   order by date desc  ");
     EXPECT_EQ(kNewestFirstList, "select * from image  order by id desc");
-    TDataModule2 dm(TempCatalog().path());
+    CatalogModule dm(TempCatalog().path());
     EXPECT_EQ(dm.fdqry1.sql(), "select * from image ORDER BY date desc,id LIMIT 0,50 ");
 }
 
-TEST(CatalogStore, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
+TEST(CatalogModule, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
     TempCatalog catalog;
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     EXPECT_FALSE(dm.con1.isOpen());
     dm.recentList();
     ASSERT_TRUE(dm.con1.isOpen());
@@ -69,10 +69,10 @@ TEST(CatalogStore, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
     EXPECT_EQ(pragma(dm, "encoding"), "UTF-8");
 }
 
-TEST(CatalogStore, ListsOrderAndFetchFiftyAtATime) {
+TEST(CatalogModule, ListsOrderAndFetchFiftyAtATime) {
     TempCatalog catalog;
     fillSixty(catalog);
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
 
     dm.recentList();
     ASSERT_EQ(dm.fdqry1.rowCount(), 50);
@@ -101,10 +101,10 @@ TEST(CatalogStore, ListsOrderAndFetchFiftyAtATime) {
     EXPECT_EQ(ids.last(), "1");
 }
 
-TEST(CatalogStore, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
+TEST(CatalogModule, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "标题", "相关", "2026-12-01"});
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     dm.recentList();
     EXPECT_EQ(dm.fdqry1.fieldName(0), "id");
     EXPECT_EQ(dm.fdqry1.fieldIndex("ID"), 0);
@@ -113,12 +113,12 @@ TEST(CatalogStore, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
     EXPECT_EQ(dm.currentImage(), "http://h/a.jpg");
 }
 
-TEST(CatalogStore, ImageLookupCountsExactMatchesNewestFirst) {
+TEST(CatalogModule, ImageLookupCountsExactMatchesNewestFirst) {
     TempCatalog catalog;
     catalog.insert({"http://h/Twice.jpg", "old", "", "2026-12-01"});
     catalog.insert({"http://h/Twice.jpg", "new", "", "2026-12-02"});
     catalog.insert({"http://h/once.jpg", "", "", "2026-12-03"});
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
 
     struct Case {
         const char* url;
@@ -133,14 +133,14 @@ TEST(CatalogStore, ImageLookupCountsExactMatchesNewestFirst) {
     EXPECT_EQ(dm.currentSecondColumn(), "new");
 }
 
-TEST(CatalogStore, OutsideTextTravelsOnlyAsParameters) {
+TEST(CatalogModule, OutsideTextTravelsOnlyAsParameters) {
     TempCatalog catalog;
     const QStringList texts{"http://h/it's.jpg", "http://h/\"q\".jpg",
                             "http://h/a.jpg'; drop table image; --", "http://h/必应壁纸.jpg"};
     for (const QString& text : texts) {
         catalog.insert({text, text, text, "2026-12-01"});
     }
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     for (const QString& text : texts) {
         ASSERT_EQ(dm.imageLookup(text), 1) << text.toStdString();
         EXPECT_EQ(dm.currentImage(), text);
@@ -149,9 +149,9 @@ TEST(CatalogStore, OutsideTextTravelsOnlyAsParameters) {
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "4");
 }
 
-TEST(CatalogStore, ReadingTheCurrentRow) {
+TEST(CatalogModule, ReadingTheCurrentRow) {
     TempCatalog catalog;
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     EXPECT_THROW(dm.currentImage(), Error) << "closed result set";
     EXPECT_THROW(dm.currentSecondColumn(), Error);
     dm.recentList();
@@ -159,12 +159,12 @@ TEST(CatalogStore, ReadingTheCurrentRow) {
     EXPECT_EQ(dm.currentSecondColumn(), "");
 }
 
-TEST(CatalogStore, MissingFileIsCreatedEmptyInTheCurrentFolder) {
+TEST(CatalogModule, MissingFileIsCreatedEmptyInTheCurrentFolder) {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     {
-        TDataModule2 dm;
+        CatalogModule dm;
         try {
             dm.recentList();
             ADD_FAILURE() << "the list must fail: there is no table";
@@ -178,7 +178,7 @@ TEST(CatalogStore, MissingFileIsCreatedEmptyInTheCurrentFolder) {
     EXPECT_EQ(QFileInfo(dir.filePath("image.db")).size(), 0);
 }
 
-TEST(CatalogStore, FileThatIsNotADatabaseFailsAndStaysClosed) {
+TEST(CatalogModule, FileThatIsNotADatabaseFailsAndStaysClosed) {
     QTemporaryDir dir;
     const QString path = dir.filePath("image.db");
     const QByteArray garbage(4096, 'x');
@@ -187,7 +187,7 @@ TEST(CatalogStore, FileThatIsNotADatabaseFailsAndStaysClosed) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(garbage);
     }
-    TDataModule2 dm(path);
+    CatalogModule dm(path);
     try {
         dm.recentList();
         ADD_FAILURE() << "a file that is not a database must fail";
@@ -201,16 +201,16 @@ TEST(CatalogStore, FileThatIsNotADatabaseFailsAndStaysClosed) {
     EXPECT_EQ(file.readAll(), garbage);
 }
 
-TEST(CatalogStore, LockHeldByAnotherConnectionFailsAtOnceAndLeavesQueryClosed) {
+TEST(CatalogModule, LockHeldByAnotherConnectionFailsAtOnceAndLeavesQueryClosed) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "", "", "2026-12-01"});
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     dm.recentList();
     ASSERT_EQ(catalog.exec("BEGIN EXCLUSIVE"), SQLITE_BUSY)
         << "the program keeps its read lock: nobody else may write";
     catalog.disconnect();
 
-    TDataModule2 other(catalog.path());
+    CatalogModule other(catalog.path());
     ASSERT_EQ(catalog.exec("BEGIN EXCLUSIVE"), SQLITE_BUSY);
     try {
         other.fullList();
@@ -220,11 +220,11 @@ TEST(CatalogStore, LockHeldByAnotherConnectionFailsAtOnceAndLeavesQueryClosed) {
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "1") << "others can still read";
 }
 
-TEST(CatalogStore, WriterLockMakesEveryOperationFail) {
+TEST(CatalogModule, WriterLockMakesEveryOperationFail) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "", "", "2026-12-01"});
     ASSERT_EQ(catalog.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     try {
         dm.recentList();
         ADD_FAILURE() << "the list must fail while another connection writes";
@@ -237,9 +237,9 @@ TEST(CatalogStore, WriterLockMakesEveryOperationFail) {
     EXPECT_EQ(dm.imageLookup("http://h/a.jpg"), 1) << "the next operation tries again";
 }
 
-TEST(CatalogStore, WaitPointerStaysUpUntilFiftyMillisecondsAfterTheLastStatement) {
+TEST(CatalogModule, WaitPointerStaysUpUntilFiftyMillisecondsAfterTheLastStatement) {
     TempCatalog catalog;
-    TDataModule2 dm(catalog.path());
+    CatalogModule dm(catalog.path());
     dm.recentList();
     dm.fullList();
     EXPECT_TRUE(dm.fdgxwtcrsr1.isShowing());

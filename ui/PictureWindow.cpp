@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/PictureWindow.h"
 
 #include "ui/PictureLoader.h"
 
@@ -8,7 +8,7 @@
 
 namespace daypaper::ui {
 
-Tform3::Tform3(QWidget* owner) : QWidget(owner, Qt::Tool) {
+PictureWindow::PictureWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("form3"));
     setWindowTitle(QStringLiteral("图片显示窗口"));
     setBackgroundRole(QPalette::Button);
@@ -24,7 +24,7 @@ Tform3::Tform3(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->addWidget(img1);
 }
 
-void Tform3::loadPicture(const QString& path) {
+void PictureWindow::loadPicture(const QString& path) {
     img1->setPixmap(QPixmap::fromImage(daypaper::ui::loadPicture(path)));
 }
 

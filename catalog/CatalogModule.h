@@ -12,11 +12,11 @@ namespace daypaper::catalog {
 // The data module: the catalog connection, the one shared query, its data source and
 // the SQL-wait pointer, with the catalog operations run through that query. Every
 // operation runs on the user interface thread; workers reach it through the hand-off.
-class TDataModule2 : public QObject {
+class CatalogModule : public QObject {
     Q_OBJECT
 public:
-    explicit TDataModule2(QString database = QStringLiteral("image.db"), QObject* parent = nullptr);
-    ~TDataModule2() override;
+    explicit CatalogModule(QString database = QStringLiteral("image.db"), QObject* parent = nullptr);
+    ~CatalogModule() override;
 
     void recentList();
     void fullList();

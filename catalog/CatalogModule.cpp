@@ -1,35 +1,35 @@
-#include "catalog/Unit2.h"
+#include "catalog/CatalogModule.h"
 
 #include "catalog/CatalogStatements.h"
 #include "platform/Error.h"
 
 namespace daypaper::catalog {
 
-TDataModule2::TDataModule2(QString database, QObject* parent)
+CatalogModule::CatalogModule(QString database, QObject* parent)
     : QObject(parent), con1(std::move(database)), fdqry1(con1, &fdgxwtcrsr1), ds1(fdqry1) {
     fdqry1.setSql(statements::kInitial);
 }
 
-TDataModule2::~TDataModule2() = default;
+CatalogModule::~CatalogModule() = default;
 
-void TDataModule2::runList(const QString& sql, const QStringList& parameters) {
+void CatalogModule::runList(const QString& sql, const QStringList& parameters) {
     fdqry1.close();
     fdqry1.setSql(sql);
     fdqry1.open(parameters);
 }
 
-void TDataModule2::recentList() { runList(statements::kRecentList); }
+void CatalogModule::recentList() { runList(statements::kRecentList); }
 
-void TDataModule2::fullList() { runList(statements::kFullList); }
+void CatalogModule::fullList() { runList(statements::kFullList); }
 
-void TDataModule2::newestFirstList() { runList(statements::kNewestFirstList); }
+void CatalogModule::newestFirstList() { runList(statements::kNewestFirstList); }
 
-int TDataModule2::imageLookup(const QString& url) {
+int CatalogModule::imageLookup(const QString& url) {
     runList(statements::kImageLookup, {url});
     return fdqry1.rowCount();
 }
 
-QString TDataModule2::currentText(int field) const {
+QString CatalogModule::currentText(int field) const {
     if (!fdqry1.isOpen()) {
         throw Error(QStringLiteral("fdqry1: Cannot perform this operation on a closed dataset"));
     }
@@ -42,10 +42,10 @@ QString TDataModule2::currentText(int field) const {
     return fdqry1.value(fdqry1.currentRow(), field).toString();
 }
 
-QString TDataModule2::currentImage() const {
+QString CatalogModule::currentImage() const {
     return currentText(fdqry1.fieldIndex(QStringLiteral("image")));
 }
 
-QString TDataModule2::currentSecondColumn() const { return currentText(1); }
+QString CatalogModule::currentSecondColumn() const { return currentText(1); }
 
 }  // namespace daypaper::catalog

@@ -9,10 +9,10 @@ namespace daypaper::ui {
 // The picture window: owned by the main window (in front of it, hidden with it, no
 // taskbar button of its own), created hidden; closing only hides it. img1 stretches
 // the picture over the whole client area.
-class Tform3 : public QWidget {
+class PictureWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tform3(QWidget* owner);
+    explicit PictureWindow(QWidget* owner);
 
     // Loads the picture file into img1; raises the loader's error.
     void loadPicture(const QString& path);
