@@ -1,6 +1,6 @@
 #include "app/Program.h"
 
-#include "app/HandOff.h"
+#include "threads/HandOff.h"
 #include "app/Style.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
@@ -25,8 +25,8 @@ void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     QGuiApplication::setDesktopFileName(QStringLiteral("daypaper"));
 
     // Workers may hold the queue past shutdown; it refuses their units from then on.
-    auto handOffs = std::make_shared<HandOffQueue>();
-    HandOffQueue::install(handOffs);
+    auto handOffs = std::make_shared<threads::HandOffQueue>();
+    threads::HandOffQueue::install(handOffs);
 
     // The main window stands on the taskbar; every other window is owned by it
     // (the picture window below is made with it as owner).

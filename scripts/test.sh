@@ -28,5 +28,5 @@ cmake --build "$root/build/asan"
     ctest -j2 --output-on-failure)
 
 configure "$root/build/tsan" Debug "-fsanitize=thread"
-cmake --build "$root/build/tsan" --target test_app test_harvest
+cmake --build "$root/build/tsan" --target test_threads test_harvest
 (cd "$root/build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest -j2 -L threads --output-on-failure)

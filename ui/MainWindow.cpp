@@ -1,6 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "app/Worker.h"
+#include "threads/Worker.h"
 #include "catalog/CatalogEntrySave.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/Download.h"
@@ -81,7 +81,7 @@ MainWindow::MainWindow(catalog::CatalogModule& dataModule, std::shared_ptr<harve
     context_->host = std::make_shared<MainWindowHost>(
         this, [context = std::weak_ptr<WorkerContext>(context_)] {
             if (const auto shared = context.lock()) {
-                app::startWorker([shared] { doal(*shared); });
+                threads::startWorker([shared] { doal(*shared); });
             }
         });
 
@@ -175,8 +175,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::FormCreate() {
     // When the harvest worker cannot be made, the error leaves here and the list
     // worker is not started either.
-    app::startWorker([context = context_] { ziazaitup(*context); });
-    app::startWorker([context = context_] { DuQuShuJuKu(*context); });
+    threads::startWorker([context = context_] { ziazaitup(*context); });
+    threads::startWorker([context = context_] { DuQuShuJuKu(*context); });
 }
 
 void MainWindow::btn1Click() {
@@ -191,7 +191,7 @@ void MainWindow::btn1Click() {
 }
 
 void MainWindow::btn2Click() {
-    app::startWorker([context = context_] { ziazaitup(*context); });
+    threads::startWorker([context = context_] { ziazaitup(*context); });
 }
 
 void MainWindow::btn3Click() { dataModule_.fullList(); }

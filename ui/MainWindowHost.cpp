@@ -1,6 +1,6 @@
 #include "ui/MainWindowHost.h"
 
-#include "app/HandOff.h"
+#include "threads/HandOff.h"
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "platform/ProgramFile.h"
@@ -15,7 +15,7 @@
 
 namespace daypaper::ui {
 
-using app::handOff;
+using threads::handOff;
 
 MainWindowHost::MainWindowHost(MainWindow* form, std::function<void()> startDownloadWorker)
     : form_(form), startDownloadWorker_(std::move(startDownloadWorker)) {}

@@ -1,5 +1,5 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
-#include "app/Worker.h"
+#include "threads/Worker.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -38,13 +38,13 @@ namespace {
 class RecordingLauncher {
 public:
     explicit RecordingLauncher(bool fail = false) {
-        daypaper::app::setThreadLauncher([this, fail](std::function<void()> body) {
+        daypaper::threads::setThreadLauncher([this, fail](std::function<void()> body) {
             ++launches;
             if (fail) throw std::system_error(EAGAIN, std::generic_category());
             bodies.push_back(std::move(body));
         });
     }
-    ~RecordingLauncher() { daypaper::app::setThreadLauncher(nullptr); }
+    ~RecordingLauncher() { daypaper::threads::setThreadLauncher(nullptr); }
 
     int launches = 0;
     std::vector<std::function<void()>> bodies;

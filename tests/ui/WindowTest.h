@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/HandOff.h"
-#include "app/Worker.h"
+#include "threads/HandOff.h"
+#include "threads/Worker.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
 #include "tests/support/TempCatalog.h"
@@ -20,26 +20,26 @@ namespace daypaper::test {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::HandOffQueue::install(queue);
-        app::setThreadLauncher([](std::function<void()>) {});
+        threads::HandOffQueue::install(queue);
+        threads::setThreadLauncher([](std::function<void()>) {});
     }
     void TearDown() override {
         queue->close();
         for (std::thread& worker : workers) {
             worker.join();
         }
-        app::setThreadLauncher(nullptr);
+        threads::setThreadLauncher(nullptr);
     }
 
     // Real worker threads from here on, joined at the end: a worker still loading the
     // HTTP library while the test program exits would crash it.
     void runWorkers() {
-        app::setThreadLauncher([this](std::function<void()> body) { workers.emplace_back(std::move(body)); });
+        threads::setThreadLauncher([this](std::function<void()> body) { workers.emplace_back(std::move(body)); });
     }
 
     // Nothing listens there: a harvest run that starts fails at its first fetch.
     const QString kNoService = QStringLiteral("http://127.0.0.1:1");
-    std::shared_ptr<app::HandOffQueue> queue = std::make_shared<app::HandOffQueue>();
+    std::shared_ptr<threads::HandOffQueue> queue = std::make_shared<threads::HandOffQueue>();
     std::shared_ptr<harvest::RunStrings> strings = std::make_shared<harvest::RunStrings>();
     TempCatalog catalog;
     catalog::CatalogModule dm{catalog.path()};

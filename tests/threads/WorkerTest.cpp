@@ -1,6 +1,6 @@
 // The worker rule: a detached thread per job, silent end on error, and the error
 // raised to the starter when no thread can be made.
-#include "app/Worker.h"
+#include "threads/Worker.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -14,8 +14,8 @@
 #include <system_error>
 
 using daypaper::Error;
-using daypaper::app::setThreadLauncher;
-using daypaper::app::startWorker;
+using daypaper::threads::setThreadLauncher;
+using daypaper::threads::startWorker;
 using daypaper::test::waitFor;
 
 namespace {

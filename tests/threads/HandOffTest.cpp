@@ -1,6 +1,6 @@
 // The hand-off: order, waiting, results, errors, nested message loops, and refusal
 // once the loop has ended.
-#include "app/HandOff.h"
+#include "threads/HandOff.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
 
@@ -14,8 +14,8 @@
 #include <thread>
 
 using daypaper::Error;
-using daypaper::app::handOff;
-using daypaper::app::HandOffQueue;
+using daypaper::threads::handOff;
+using daypaper::threads::HandOffQueue;
 using daypaper::test::waitFor;
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace daypaper::app {
+namespace daypaper::threads {
 
 // Starts a worker: a new detached thread that runs job once and ends. An error that
 // escapes the job ends the worker silently. When no thread can be made, raises
@@ -13,4 +13,4 @@ void startWorker(std::function<void()> job);
 using ThreadLauncher = std::function<void(std::function<void()> body)>;
 void setThreadLauncher(ThreadLauncher launcher);
 
-}  // namespace daypaper::app
+}  // namespace daypaper::threads

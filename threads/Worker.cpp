@@ -1,4 +1,4 @@
-#include "app/Worker.h"
+#include "threads/Worker.h"
 
 #include "platform/Error.h"
 
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-namespace daypaper::app {
+namespace daypaper::threads {
 
 namespace {
 
@@ -42,4 +42,4 @@ void startWorker(std::function<void()> job) {
     }
 }
 
-}  // namespace daypaper::app
+}  // namespace daypaper::threads

@@ -1,4 +1,4 @@
-#include "app/HandOff.h"
+#include "threads/HandOff.h"
 
 #include "platform/Error.h"
 
@@ -7,7 +7,7 @@
 
 #include <future>
 
-namespace daypaper::app {
+namespace daypaper::threads {
 
 struct HandOffQueue::Unit {
     std::function<void()> work;
@@ -103,4 +103,4 @@ void HandOffQueue::close() {
     }
 }
 
-}  // namespace daypaper::app
+}  // namespace daypaper::threads

@@ -9,7 +9,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace daypaper::app {
+namespace daypaper::threads {
 
 // Carries units of work from workers to the user interface thread, in the order they
 // were handed off, while the worker waits for the unit's result or error. Units asked
@@ -58,4 +58,4 @@ auto handOff(F&& fn) -> std::invoke_result_t<F&> {
     }
 }
 
-}  // namespace daypaper::app
+}  // namespace daypaper::threads
