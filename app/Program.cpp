@@ -7,6 +7,7 @@
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
 #include "ui/PixelIcon.h"
+#include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureWindow.h"
 
@@ -35,6 +36,8 @@ void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     auto runStrings = std::make_shared<harvest::RunStrings>();
     auto* dataModule2 = new catalog::CatalogModule;
     auto* form1 = new ui::MainWindow(*dataModule2, runStrings, serviceBaseAddress);
+    // The last step of making the main window: its workers start.
+    ui::guarded([form1] { form1->FormCreate(); });
     auto* form3 = new ui::PictureWindow(form1);
     form1->setPictureWindow(form3);
 

@@ -2,15 +2,15 @@
 
 #include "catalog/DataSource.h"
 #include "catalog/Dataset.h"
-#include "catalog/SqlWaitCursor.h"
+#include "catalog/SqlWaitSignal.h"
 #include "catalog/SqliteConnection.h"
 
 #include <QObject>
 
 namespace daypaper::catalog {
 
-// The data module: the catalog connection, the one shared query, its data source and
-// the SQL-wait pointer, with the catalog operations run through that query. Every
+// The data module (DataModule2): the catalog connection, the one shared query, its data
+// source and the SQL wait, with the catalog operations run through that query. Every
 // operation runs on the user interface thread; workers reach it through the hand-off.
 class CatalogModule : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
 
     // Declared first: destroyed last, after the query has let go of its statement.
     SqliteConnection con1;
-    SqlWaitCursor fdgxwtcrsr1;
+    SqlWaitSignal fdgxwtcrsr1;
     Dataset fdqry1;
     DataSource ds1;
 

@@ -1,6 +1,6 @@
 #include "catalog/Dataset.h"
 
-#include "catalog/SqlWaitCursor.h"
+#include "catalog/SqlWaitSignal.h"
 #include "catalog/SqliteConnection.h"
 #include "catalog/SqliteStatement.h"
 #include "platform/Error.h"
@@ -18,8 +18,8 @@ QString quoted(const QString& identifier) {
 
 }  // namespace
 
-Dataset::Dataset(SqliteConnection& connection, SqlWaitCursor* waitCursor, QObject* parent)
-    : QObject(parent), connection_(connection), waitCursor_(waitCursor) {}
+Dataset::Dataset(SqliteConnection& connection, SqlWaitSignal* sqlWait, QObject* parent)
+    : QObject(parent), connection_(connection), sqlWait_(sqlWait) {}
 
 Dataset::~Dataset() = default;
 
@@ -45,7 +45,7 @@ void Dataset::close() {
 
 void Dataset::open(const QStringList& textParameters) {
     close();
-    SqlWaitCursor::Scope wait(waitCursor_);
+    SqlWaitSignal::Scope wait(sqlWait_);
     auto statement = prepare(textParameters);
     std::vector<Field> fields;
     for (int c = 0; c < statement->columnCount(); ++c) {
@@ -76,7 +76,7 @@ void Dataset::open(const QStringList& textParameters) {
 
 void Dataset::execute(const QStringList& textParameters) {
     close();
-    SqlWaitCursor::Scope wait(waitCursor_);
+    SqlWaitSignal::Scope wait(sqlWait_);
     prepare(textParameters)->execute();
 }
 
@@ -113,7 +113,7 @@ void Dataset::fetchMore() {
     }
     std::vector<Row> more;
     {
-        SqlWaitCursor::Scope wait(waitCursor_);
+        SqlWaitSignal::Scope wait(sqlWait_);
         more = fetch(kFetchSize);
     }
     if (more.empty()) {
@@ -236,7 +236,7 @@ void Dataset::post() {
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                 .arg(quoted(table), assignments.join(QStringLiteral(", ")),
                                      quoted(fields_[std::size_t(id)].originColumn));
-        SqlWaitCursor::Scope wait(waitCursor_);
+        SqlWaitSignal::Scope wait(sqlWait_);
         SqliteStatement update(connection_, sql);
         int parameter = 1;
         for (int field : changed) {
@@ -269,7 +269,7 @@ void Dataset::deleteCurrent() {
     cancel();
     const int id = idField();
     {
-        SqlWaitCursor::Scope wait(waitCursor_);
+        SqlWaitSignal::Scope wait(sqlWait_);
         SqliteStatement remove(
             connection_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                              .arg(quoted(writeTable()), quoted(fields_[std::size_t(id)].originColumn)));

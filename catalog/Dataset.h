@@ -12,7 +12,7 @@ namespace daypaper::catalog {
 
 class SqliteConnection;
 class SqliteStatement;
-class SqlWaitCursor;
+class SqlWaitSignal;
 
 // The one shared query (fdqry1): a result set over one statement, fetched 50 rows at
 // a time, with a current row that can be edited, posted back by id, or deleted.
@@ -23,7 +23,7 @@ public:
     enum class State { Closed, Browse, Edit };
     static constexpr int kFetchSize = 50;
 
-    Dataset(SqliteConnection& connection, SqlWaitCursor* waitCursor, QObject* parent = nullptr);
+    Dataset(SqliteConnection& connection, SqlWaitSignal* sqlWait, QObject* parent = nullptr);
     ~Dataset() override;
 
     void setSql(const QString& sql) { sql_ = sql; }
@@ -110,7 +110,7 @@ private:
     void requireCurrentRow(const char* what) const;
 
     SqliteConnection& connection_;
-    SqlWaitCursor* waitCursor_;
+    SqlWaitSignal* sqlWait_;
     QString sql_;
     std::unique_ptr<SqliteStatement> statement_;
     bool exhausted_ = true;

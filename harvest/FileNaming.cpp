@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <mutex>
+
 namespace daypaper::harvest {
 
 namespace {
@@ -38,8 +40,29 @@ QString downloadName(const QString& segment) {
 
 QString storedPictureName(const QString& segment) { return fileNameMatch(segment); }
 
+namespace {
+
+std::mutex overrideLock;
+QString& folderOverride() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
 QString imageFolder() {
+    {
+        std::lock_guard lock(overrideLock);
+        if (!folderOverride().isEmpty()) {
+            return folderOverride();
+        }
+    }
     return QFileInfo(platform::programFilePath()).absolutePath() + QStringLiteral("/image/");
+}
+
+void setImageFolderOverride(const QString& folder) {
+    std::lock_guard lock(overrideLock);
+    folderOverride() = folder;
 }
 
 }  // namespace daypaper::harvest

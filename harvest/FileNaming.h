@@ -18,4 +18,8 @@ QString storedPictureName(const QString& segment);
 // The folder of the running program file followed by "image/".
 QString imageFolder();
 
+// Puts folder (ending in "/") in place of the one beside the program, for tests; empty
+// restores it.
+void setImageFolderOverride(const QString& folder);
+
 }  // namespace daypaper::harvest

@@ -26,7 +26,6 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
                   QStringLiteral("今天：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
     QString page = http.get(serviceBaseAddress + u'/');
-    strings.set(RunStrings::PageText, page);
     const HomePage home = parseHomePage(page);
     if (home.caption) {
         strings.set(RunStrings::ImageCaption, *home.caption);
@@ -34,13 +33,11 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
 
     page = http.get(serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
                     QStringLiteral("&IG=") + home.igValue);
-    strings.set(RunStrings::PageText, page);
     if (const auto explain = parseSnippetPage(page)) {
         strings.set(RunStrings::ImageExplain, *explain);
     }
 
     page = http.get(serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
-    strings.set(RunStrings::PageText, page);
     strings.set(RunStrings::ImageUrl, parseArchivePage(page));
     const QStringList items = delimitedSplit(strings.get(RunStrings::ImageUrl), u'&');
     if (!items.isEmpty()) {

@@ -6,11 +6,12 @@
 
 namespace daypaper::harvest {
 
-// The four run-wide strings. Each read or write is one step under one lock for the
-// four; nobody holds the lock from one step to the next.
+// The run-wide strings the download and the catalog entry save read. Each read or
+// write is one step under one lock for all of them; nobody holds the lock from one
+// step to the next.
 class RunStrings {
 public:
-    enum Name { PageText, ImageUrl, ImageCaption, ImageExplain, kCount };
+    enum Name { ImageUrl, ImageCaption, ImageExplain, kCount };
 
     QString get(Name name) const;
     void set(Name name, const QString& value);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace daypaper::threads {
 
@@ -17,9 +18,9 @@ ThreadLauncher launcher = launchDetached;
 
 }  // namespace
 
-void setThreadLauncher(ThreadLauncher replacement) {
+ThreadLauncher setThreadLauncher(ThreadLauncher replacement) {
     std::lock_guard lock(launcherMutex);
-    launcher = replacement ? std::move(replacement) : ThreadLauncher(launchDetached);
+    return std::exchange(launcher, replacement ? std::move(replacement) : ThreadLauncher(launchDetached));
 }
 
 void startWorker(std::function<void()> job) {

@@ -9,8 +9,9 @@ namespace daypaper::threads {
 // "Thread creation error: %s" to the starter.
 void startWorker(std::function<void()> job);
 
-// How a thread is made; replaceable so that tests can make thread creation fail.
+// How a thread is made; replaceable so that tests can make thread creation fail. Null
+// restores real threads; returns the launcher it replaced.
 using ThreadLauncher = std::function<void(std::function<void()> body)>;
-void setThreadLauncher(ThreadLauncher launcher);
+ThreadLauncher setThreadLauncher(ThreadLauncher launcher);
 
 }  // namespace daypaper::threads

@@ -3,13 +3,14 @@
 #include "threads/Worker.h"
 #include "catalog/CatalogEntrySave.h"
 #include "catalog/CatalogModule.h"
+#include "catalog/DataSource.h"
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
-#include "platform/AddressOpener.h"
+#include "ui/AddressOpener.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/ErrorBox.h"
@@ -17,6 +18,7 @@
 #include "ui/LinkLabel.h"
 #include "ui/PixelIcon.h"
 #include "ui/PictureWindow.h"
+#include "ui/WaitPointer.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -56,12 +58,12 @@ Control* placed(Control* control, const char* name, const QRect& geometry) {
 
 }  // namespace
 
-MainWindow::MainWindow(catalog::CatalogModule& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
-               QString serviceBaseAddress, QWidget* parent)
+MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest::RunStrings> runStrings,
+                       QString serviceBaseAddress, QWidget* parent)
     : QWidget(parent),
-      idhtp1(std::make_shared<harvest::HttpClient>()),
-      dataModule_(dataModule),
-      serviceBaseAddress_(std::move(serviceBaseAddress)) {
+      catalog_(catalog),
+      serviceBaseAddress_(std::move(serviceBaseAddress)),
+      idhtp1(std::make_shared<harvest::HttpClient>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     QFont font;
@@ -113,7 +115,7 @@ MainWindow::MainWindow(catalog::CatalogModule& dataModule, std::shared_ptr<harve
     tmr1->setInterval(kExitTickMs);
     connect(tmr1, &QTimer::timeout, this, [this] { guarded([this] { tmr1Timer(); }); });
 
-    guarded([this] { FormCreate(); });
+    new WaitPointer(catalog_.fdgxwtcrsr1, this);
 }
 
 void MainWindow::buildPanel() {
@@ -145,7 +147,7 @@ void MainWindow::buildPanel() {
     btn3 = placed(new QPushButton(QStringLiteral("显示全部"), pnl1), "btn3", {400, 256, 75, 25});
     connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { btn3Click(); }); });
 
-    catalog::DataSource& ds1 = dataModule_.ds1;
+    catalog::DataSource& ds1 = catalog_.ds1;
     edtdate = placed(new DbDateEdit(ds1, QStringLiteral("date"), pnl1), "edtdate", {48, 254, 193, 21});
     dbdthimage = placed(new DbEdit(ds1, QStringLiteral("image"), pnl1), "dbdthimage", {48, 226, 427, 21});
     dbmhexplain = placed(new DbMemo(ds1, QStringLiteral("explain"), pnl1), "dbmhexplain", {48, 111, 427, 109});
@@ -155,7 +157,7 @@ void MainWindow::buildPanel() {
 }
 
 void MainWindow::buildGrid() {
-    dbgrdh1 = new CatalogGrid(dataModule_.fdqry1, this);
+    dbgrdh1 = new CatalogGrid(catalog_.fdqry1, this);
     dbgrdh1->setObjectName(QStringLiteral("dbgrdh1"));
     connect(dbgrdh1, &CatalogGrid::cellClicked, this, [this] { guarded([this] { dbgrdh1CellClick(); }); });
 
@@ -179,11 +181,13 @@ void MainWindow::FormCreate() {
     threads::startWorker([context = context_] { DuQuShuJuKu(*context); });
 }
 
-void MainWindow::btn1Click() {
+void MainWindow::btn1Click() { saveCatalogEntry(); }
+
+void MainWindow::saveCatalogEntry() {
     using harvest::RunStrings;
     const auto strings = context_->strings;
     catalog::saveCatalogEntry(
-        dataModule_,
+        catalog_,
         {.imageUrl = [strings] { return strings->get(RunStrings::ImageUrl); },
          .caption = [strings] { return strings->get(RunStrings::ImageCaption); },
          .explain = [strings] { return strings->get(RunStrings::ImageExplain); },
@@ -194,22 +198,22 @@ void MainWindow::btn2Click() {
     threads::startWorker([context = context_] { ziazaitup(*context); });
 }
 
-void MainWindow::btn3Click() { dataModule_.fullList(); }
+void MainWindow::btn3Click() { catalog_.fullList(); }
 
-void MainWindow::lbl8Click() { platform::openAddress(QUrl(serviceBaseAddress_)); }
+void MainWindow::lbl8Click() { openAddress(QUrl(serviceBaseAddress_)); }
 
 void MainWindow::act1Execute() {
-    const QString address = dataModule_.currentImage();
+    const QString address = catalog_.currentImage();
     // The catalog is editable by the user: only web addresses go to the desktop, so
     // that no stored text can start a program or open a local file.
     const QUrl url(address, QUrl::StrictMode);
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
-        platform::openAddress(url);
+        openAddress(url);
     }
 }
 
 void MainWindow::dbgrdh1CellClick() {
-    const QString name = harvest::storedPictureName(harvest::lastSegment(dataModule_.currentImage()));
+    const QString name = harvest::storedPictureName(harvest::lastSegment(catalog_.currentImage()));
     if (name.isEmpty()) {
         return;
     }
@@ -217,7 +221,7 @@ void MainWindow::dbgrdh1CellClick() {
     if (!QFileInfo(path).isFile() || !form3_) {
         return;
     }
-    form3_->setWindowTitle(dataModule_.currentSecondColumn());
+    form3_->setWindowTitle(catalog_.currentSecondColumn());
     form3_->loadPicture(path);
     const QRect outer = frameGeometry();
     form3_->move(outer.left() + outer.width(), outer.top());
@@ -227,6 +231,15 @@ void MainWindow::dbgrdh1CellClick() {
 }
 
 void MainWindow::tmr1Timer() { QCoreApplication::quit(); }
+
+void MainWindow::setHarvestLabel(harvest::HarvestHost::Label label, const QString& text) {
+    using Label = harvest::HarvestHost::Label;
+    QLabel* target = label == Label::Status ? lbl1 : label == Label::File ? lbl2 : lbl9;
+    target->setText(text);
+    target->adjustSize();
+}
+
+void MainWindow::showExplainText(const QString& text) { dbmhexplain->showDisplayText(text); }
 
 void MainWindow::armExitTimer() {
     if (!tmr1->isActive()) {

@@ -1,5 +1,32 @@
 #pragma once
 
+// The main window ("Form1"). Its members keep the names the program's layout gives
+// them; what each one is to the user:
+//
+// | member        | what the user sees                                               |
+// |---------------|------------------------------------------------------------------|
+// | pnl1          | the upper panel holding the labels, bound fields and buttons     |
+// | lbl1          | status line: the download's outcome, or "已存在" and the address |
+// | lbl2          | the stored picture's file name, or "停止下载"                      |
+// | lbl9          | today's date ("今天：yyyy-mm-dd")                                   |
+// | lbl8          | the green service address; a click opens it in the browser       |
+// | lbl3..lbl7    | captions of the bound fields: "ID", "标题", "相关", "图像", "日期"   |
+// | dbdthID       | bound edit of the current row's id (red)                         |
+// | dbdthcaption  | bound edit of the caption                                        |
+// | dbmhexplain   | bound memo of the description                                    |
+// | dbdthimage    | bound edit of the picture's web address                          |
+// | edtdate       | bound date editor of the date                                    |
+// | btn1          | hidden "保存到数据库" (save to catalog)                              |
+// | btn2          | "重新下载" (download again): one more harvest                       |
+// | btn3          | "显示全部" (show all): the full list                                |
+// | dbgrdh1       | the catalog grid below the panel                                 |
+// | pm1, act1     | the grid's context menu and its "重新打开图片" (open the address)     |
+// | il1           | the pictures of the context menu                                 |
+// | tmr1          | the exit timer (not visible)                                     |
+// | idhtp1        | the HTTP client (not visible)                                    |
+
+#include "harvest/HarvestHost.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -21,7 +48,7 @@ class CatalogModule;
 namespace daypaper::harvest {
 class HttpClient;
 class RunStrings;
-}
+}  // namespace daypaper::harvest
 
 namespace daypaper::ui {
 
@@ -29,40 +56,68 @@ class CatalogGrid;
 class DbDateEdit;
 class DbEdit;
 class DbMemo;
-class MainWindowHost;
 class LinkLabel;
+class MainWindowHost;
 class PictureWindow;
 
-// The main window. It owns the HTTP client and the exit timer, starts the workers,
-// and shows the harvest's labels and the shared query's current result set.
+// The main window: the harvest's labels, the shared query's current result set in the
+// grid and the bound fields, the buttons. It owns the HTTP client and the exit timer
+// and starts the workers.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(catalog::CatalogModule& dataModule, std::shared_ptr<harvest::RunStrings> runStrings,
-           QString serviceBaseAddress, QWidget* parent = nullptr);
+    MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest::RunStrings> runStrings,
+               QString serviceBaseAddress, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Handlers, on the user interface thread.
-    void FormCreate();
-    void btn1Click();
-    void btn2Click();
-    void btn3Click();
-    void lbl8Click();
-    void act1Execute();
-    void dbgrdh1CellClick();
-    void tmr1Timer();
+    void FormCreate();        // the window exists: start the harvest, then the first list
+    void btn1Click();         // the hidden button: save the catalog entry
+    void btn2Click();         // "重新下载": one more harvest worker
+    void btn3Click();         // "显示全部": the full list
+    void lbl8Click();         // the service address: open it in the browser
+    void act1Execute();       // "重新打开图片": open the current row's web address
+    void dbgrdh1CellClick();  // a data cell: show the stored picture, make it the wallpaper
+    void tmr1Timer();         // the exit timer's tick: end the program
 
     // The picture window that row clicks show; made after the main window.
     void setPictureWindow(PictureWindow* form3) { form3_ = form3; }
 
+    // What the harvest asks of the window, through its host.
+    void setHarvestLabel(harvest::HarvestHost::Label label, const QString& text);
+    void showExplainText(const QString& text);
+    // Saves the day's picture as a new catalog entry, from the run-wide strings.
+    void saveCatalogEntry();
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
 
-    catalog::CatalogModule& dataModule() const { return dataModule_; }
+    catalog::CatalogModule& catalog() const { return catalog_; }
     MainWindowHost& harvestHost() const { return *context_->host; }
 
+private:
+    // What a worker's job reaches: held by the job itself, so that a job still running
+    // at shutdown never touches the destroyed window.
+    struct WorkerContext {
+        std::shared_ptr<harvest::HttpClient> http;
+        std::shared_ptr<harvest::RunStrings> strings;
+        std::shared_ptr<MainWindowHost> host;
+        QString serviceBaseAddress;
+    };
+
+    // Worker jobs.
+    static void ziazaitup(const WorkerContext& context);    // the harvest run
+    static void DuQuShuJuKu(const WorkerContext& context);  // the first list (recent list)
+    static void doal(const WorkerContext& context);         // the download of a new picture
+
+    void buildPanel();
+    void buildGrid();
+
+    catalog::CatalogModule& catalog_;
+    QString serviceBaseAddress_;
     // Shared so that workers still fetching at shutdown keep it alive.
     std::shared_ptr<harvest::HttpClient> idhtp1;
+    std::shared_ptr<WorkerContext> context_;
+    PictureWindow* form3_ = nullptr;
 
     QFrame* pnl1 = nullptr;
     QLabel* lbl1 = nullptr;
@@ -87,29 +142,6 @@ public:
     QMenu* pm1 = nullptr;
     QAction* act1 = nullptr;
     QList<QIcon> il1;
-
-    // What a worker's job reaches: held by the job itself, so that a job still
-    // running at shutdown never touches the destroyed window.
-    struct WorkerContext {
-        std::shared_ptr<harvest::HttpClient> http;
-        std::shared_ptr<harvest::RunStrings> strings;
-        std::shared_ptr<MainWindowHost> host;
-        QString serviceBaseAddress;
-    };
-
-    // Worker jobs.
-    static void ziazaitup(const WorkerContext& context);
-    static void DuQuShuJuKu(const WorkerContext& context);
-    static void doal(const WorkerContext& context);
-
-private:
-    void buildPanel();
-    void buildGrid();
-
-    catalog::CatalogModule& dataModule_;
-    QString serviceBaseAddress_;
-    std::shared_ptr<WorkerContext> context_;
-    PictureWindow* form3_ = nullptr;
 };
 
 }  // namespace daypaper::ui

@@ -4,11 +4,8 @@
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "platform/ProgramFile.h"
-#include "ui/DbControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MainWindow.h"
-
-#include <QLabel>
 
 #include <chrono>
 #include <thread>
@@ -28,25 +25,18 @@ MainWindow& MainWindowHost::form() const {
 }
 
 void MainWindowHost::setLabel(Label label, const QString& text) {
-    handOff([this, label, text] {
-        QLabel* target = label == Label::Status ? form().lbl1
-                         : label == Label::File ? form().lbl2
-                                                : form().lbl9;
-        target->setText(text);
-        target->adjustSize();
-    });
+    handOff([this, label, text] { form().setHarvestLabel(label, text); });
 }
 
 int MainWindowHost::imageLookup(const QString& url) {
-    return handOff([this, url] { return form().dataModule().imageLookup(url); });
+    return handOff([this, url] { return form().catalog().imageLookup(url); });
 }
 
 void MainWindowHost::recentList() {
-    handOff([this] { form().dataModule().recentList(); });
+    handOff([this] { form().catalog().recentList(); });
 }
 
 void MainWindowHost::startDownload() {
-    DownloadThread = ++nextWorker_;
     startDownloadWorker_();
 }
 
@@ -62,11 +52,11 @@ void MainWindowHost::showMessage(const QString& text) {
 }
 
 void MainWindowHost::showExplainText(const QString& text) {
-    handOff([this, text] { form().dbmhexplain->showDisplayText(text); });
+    handOff([this, text] { form().showExplainText(text); });
 }
 
 void MainWindowHost::saveCatalogEntry() {
-    handOff([this] { form().btn1Click(); });
+    handOff([this] { form().saveCatalogEntry(); });
 }
 
 void MainWindowHost::wait(int milliseconds) {

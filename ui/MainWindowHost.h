@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-#include <atomic>
 #include <functional>
 
 namespace daypaper::ui {
@@ -30,16 +29,12 @@ public:
     // Replaces the harvest's timed wait, for tests.
     void setWait(std::function<void(int)> wait) { wait_ = std::move(wait); }
 
-    // Serial number of the download worker started last.
-    std::atomic<quint64> DownloadThread = 0;
-
 private:
     MainWindow& form() const;
 
     QPointer<MainWindow> form_;
     std::function<void()> startDownloadWorker_;
     std::function<void(int)> wait_;
-    std::atomic<quint64> nextWorker_ = 0;
 };
 
 }  // namespace daypaper::ui

@@ -6,9 +6,8 @@ class QLabel;
 
 namespace daypaper::ui {
 
-// The picture window: owned by the main window (in front of it, hidden with it, no
-// taskbar button of its own), created hidden; closing only hides it. img1 stretches
-// the picture over the whole client area.
+// The picture window ("form3"): owned by the main window (in front of it, hidden with
+// it, no taskbar button of its own), created hidden; closing only hides it.
 class PictureWindow : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +16,8 @@ public:
     // Loads the picture file into img1; raises the loader's error.
     void loadPicture(const QString& path);
 
-    QLabel* img1 = nullptr;
+private:
+    QLabel* img1 = nullptr;  // the picture, stretched over the whole client area
 };
 
 }  // namespace daypaper::ui

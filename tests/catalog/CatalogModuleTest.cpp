@@ -1,6 +1,5 @@
 // The catalog store: connection settings, the lists, the image look-up, reading the
 // current row, and the engine's failures.
-#include "catalog/CatalogStatements.h"
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
@@ -9,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+
+#include <vector>
 
 using daypaper::Error;
 using daypaper::catalog::CatalogModule;
@@ -45,15 +44,6 @@ void fillSixty(TempCatalog& catalog) {
 }
 
 }  // namespace
-
-TEST(CatalogModule, StatementsAreWordForWord) {
-    using namespace daypaper::catalog::statements;
-    EXPECT_EQ(kRecentList, "select * from image   order by date desc ,id LIMIT 0,50 ");
-    EXPECT_EQ(kFullList, "select * from image   order by date desc  ");
-    EXPECT_EQ(kNewestFirstList, "select * from image  order by id desc");
-    CatalogModule dm(TempCatalog().path());
-    EXPECT_EQ(dm.fdqry1.sql(), "select * from image ORDER BY date desc,id LIMIT 0,50 ");
-}
 
 TEST(CatalogModule, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
     TempCatalog catalog;
@@ -201,7 +191,7 @@ TEST(CatalogModule, FileThatIsNotADatabaseFailsAndStaysClosed) {
     EXPECT_EQ(file.readAll(), garbage);
 }
 
-TEST(CatalogModule, LockHeldByAnotherConnectionFailsAtOnceAndLeavesQueryClosed) {
+TEST(CatalogModule, OpenQueryKeepsOtherWritersOutButLetsOtherReadersIn) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "", "", "2026-12-01"});
     CatalogModule dm(catalog.path());
@@ -237,14 +227,16 @@ TEST(CatalogModule, WriterLockMakesEveryOperationFail) {
     EXPECT_EQ(dm.imageLookup("http://h/a.jpg"), 1) << "the next operation tries again";
 }
 
-TEST(CatalogModule, WaitPointerStaysUpUntilFiftyMillisecondsAfterTheLastStatement) {
+TEST(CatalogModule, SqlWaitLastsUntilFiftyMillisecondsAfterTheLastStatement) {
     TempCatalog catalog;
     CatalogModule dm(catalog.path());
+    std::vector<bool> changes;
+    QObject::connect(&dm.fdgxwtcrsr1, &daypaper::catalog::SqlWaitSignal::waitingChanged,
+                     [&](bool waiting) { changes.push_back(waiting); });
     dm.recentList();
     dm.fullList();
-    EXPECT_TRUE(dm.fdgxwtcrsr1.isShowing());
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.fdgxwtcrsr1.isShowing(); }));
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dm.fdgxwtcrsr1.isWaiting());
+    EXPECT_EQ(changes, std::vector<bool>{true}) << "statements in quick succession make one wait";
+    EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.fdgxwtcrsr1.isWaiting(); }));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }

@@ -81,7 +81,6 @@ TEST_F(Harvest, NewPictureStartsTheDownloadWaitsAndArmsTheExitTimer) {
     EXPECT_EQ(strings.get(RunStrings::ImageUrl), url);
     EXPECT_EQ(strings.get(RunStrings::ImageCaption), "海边的灯塔 (© 摄影师/Getty Images)");
     EXPECT_EQ(strings.get(RunStrings::ImageExplain), "灯塔的故事\n第二行");
-    EXPECT_TRUE(strings.get(RunStrings::PageText).startsWith("{\"images\""));
 }
 
 TEST_F(Harvest, KnownPictureIsReportedAndTheProgramStaysOpen) {

@@ -1,13 +1,14 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
-#include "threads/Worker.h"
+#include "platform/ProgramFile.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/WindowTest.h"
-#include "ui/ErrorBox.h"
-#include "ui/MainWindow.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
+#include "ui/ErrorBox.h"
+#include "ui/MainWindow.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PictureWindow.h"
 
@@ -16,19 +17,20 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTableView>
 #include <QTimer>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+using daypaper::test::child;
 using daypaper::test::FakeHttpServer;
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
+using daypaper::ui::CatalogGrid;
+using daypaper::ui::DbMemo;
 using daypaper::ui::MainWindow;
 
 namespace {
@@ -37,17 +39,18 @@ namespace {
 // out of threads.
 class RecordingLauncher {
 public:
-    explicit RecordingLauncher(bool fail = false) {
-        daypaper::threads::setThreadLauncher([this, fail](std::function<void()> body) {
-            ++launches;
-            if (fail) throw std::system_error(EAGAIN, std::generic_category());
-            bodies.push_back(std::move(body));
-        });
-    }
-    ~RecordingLauncher() { daypaper::threads::setThreadLauncher(nullptr); }
+    explicit RecordingLauncher(bool fail = false)
+        : guard_([this, fail](std::function<void()> body) {
+              ++launches;
+              if (fail) throw std::system_error(EAGAIN, std::generic_category());
+              bodies.push_back(std::move(body));
+          }) {}
 
     int launches = 0;
     std::vector<std::function<void()>> bodies;
+
+private:
+    daypaper::test::LauncherGuard guard_;
 };
 
 // Runs a worker body on a thread of its own while the loop carries out its hand-offs.
@@ -76,10 +79,13 @@ TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
     MainWindow form(dm, strings, kNoService);
+    EXPECT_EQ(launcher.launches, 0) << "making the window starts nothing";
+    form.FormCreate();
     EXPECT_EQ(launcher.launches, 2);
     EXPECT_EQ(form.windowTitle(), "Form1");
-    EXPECT_FALSE(form.tmr1->isActive());
-    EXPECT_EQ(form.tmr1->interval(), 1000);
+    const QTimer* tmr1 = child<QTimer>(form, "tmr1");
+    EXPECT_FALSE(tmr1->isActive());
+    EXPECT_EQ(tmr1->interval(), 1000);
     EXPECT_TRUE(boxes.boxes.empty());
 
     form.btn2Click();
@@ -90,6 +96,7 @@ TEST_F(MainWindowStart, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNo
     RecordingLauncher launcher(/*fail=*/true);
     MessageBoxRecorder boxes;
     MainWindow form(dm, strings, kNoService);
+    daypaper::ui::guarded([&] { form.FormCreate(); });
     EXPECT_EQ(launcher.launches, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith("Thread creation error: "));
@@ -104,11 +111,13 @@ TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
         catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), "c", "e", "2026-12-01"});
     }
     MainWindow form(dm, strings, kNoService);
-    ASSERT_TRUE(waitFor([&] { return form.dbgrdh1->model()->rowCount() == 3; }));
-    EXPECT_EQ(form.dbgrdh1->model()->columnCount(), 3);
-    EXPECT_EQ(form.dbgrdh1->currentIndex().row(), 0);
+    form.FormCreate();
+    CatalogGrid* dbgrdh1 = child<CatalogGrid>(form, "dbgrdh1");
+    ASSERT_TRUE(waitFor([&] { return dbgrdh1->model()->rowCount() == 3; }));
+    EXPECT_EQ(dbgrdh1->model()->columnCount(), 3);
+    EXPECT_EQ(dbgrdh1->currentIndex().row(), 0);
 
-    form.dbgrdh1->setCurrentIndex(form.dbgrdh1->model()->index(2, 0));
+    dbgrdh1->setCurrentIndex(dbgrdh1->model()->index(2, 0));
     EXPECT_EQ(dm.fdqry1.currentRow(), 2) << "the grid moves the query's current row";
 }
 
@@ -116,25 +125,25 @@ TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     MessageBoxRecorder boxes;
     catalog.exec("drop table image");
     MainWindow form(dm, strings, kNoService);
+    form.FormCreate();
     ASSERT_TRUE(waitFor([&] { return dm.con1.isOpen(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.dbgrdh1->model()->rowCount(), 0);
+    EXPECT_EQ(child<CatalogGrid>(form, "dbgrdh1")->model()->rowCount(), 0);
     EXPECT_FALSE(dm.fdqry1.isOpen());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
-    RecordingLauncher launcher;
     MainWindow form(dm, strings, kNoService);
+    const QTimer* tmr1 = child<QTimer>(form, "tmr1");
     form.armExitTimer();
-    ASSERT_TRUE(form.tmr1->isActive());
-    ASSERT_TRUE(waitFor([&] { return form.tmr1->remainingTime() <= 800; }));
+    ASSERT_TRUE(tmr1->isActive());
+    ASSERT_TRUE(waitFor([&] { return tmr1->remainingTime() <= 800; }));
     form.armExitTimer();
-    EXPECT_LE(form.tmr1->remainingTime(), 800);
+    EXPECT_LE(tmr1->remainingTime(), 800);
 }
 
 TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
-    RecordingLauncher launcher;
     MainWindow form(dm, strings, kNoService);
     bool safetyNetFired = false;
     QTimer::singleShot(20000, qApp, [&] {
@@ -142,7 +151,7 @@ TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
         QCoreApplication::quit();
     });
     int ticks = 0;
-    QObject::connect(form.tmr1, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(child<QTimer>(form, "tmr1"), &QTimer::timeout, [&] { ++ticks; });
     form.armExitTimer();
     QCoreApplication::exec();
     EXPECT_FALSE(safetyNetFired);
@@ -163,24 +172,27 @@ TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOf
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
     MainWindow form(dm, strings, service.url({}));
+    form.FormCreate();
     std::vector<int> waits;
     form.harvestHost().setWait([&](int ms) { waits.push_back(ms); });
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
-    EXPECT_TRUE(form.tmr1->isActive());
+    const QLabel* lbl1 = child<QLabel>(form, "lbl1");
+    EXPECT_TRUE(child<QTimer>(form, "tmr1")->isActive());
     EXPECT_EQ(waits, std::vector<int>{10000});
-    EXPECT_EQ(form.lbl9->text(), "今天：" + QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(form.lbl1->text(), "");
+    EXPECT_EQ(child<QLabel>(form, "lbl9")->text(), "今天：" + QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(lbl1->text(), "");
     ASSERT_EQ(launcher.bodies.size(), 3u) << "harvest, list and download workers";
 
     ASSERT_TRUE(runWorker(launcher.bodies[2]));
-    EXPECT_EQ(form.lbl1->text(), "下载失败");
+    EXPECT_EQ(lbl1->text(), "下载失败");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "下载出错1 文件名：gone.jpg");
-    EXPECT_EQ(boxes.boxes[0].title, "test_ui");
+    EXPECT_EQ(boxes.boxes[0].title,
+              daypaper::platform::applicationTitle(daypaper::platform::programFilePath()));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(form.dbmhexplain->toPlainText(), service.url("/gone.jpg"));
-    EXPECT_EQ(form.lbl2->text(), "");
+    EXPECT_EQ(child<DbMemo>(form, "dbmhexplain")->toPlainText(), service.url("/gone.jpg"));
+    EXPECT_EQ(child<QLabel>(form, "lbl2")->text(), "");
 }
 
 TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
@@ -193,17 +205,18 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
                                               "{\"images\":[{\"url\":\"/known.jpg\"}]}")});
     RecordingLauncher launcher;
     MainWindow form(dm, strings, service.url({}));
+    form.FormCreate();
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
-    EXPECT_EQ(form.lbl2->text(), "停止下载");
-    EXPECT_EQ(form.lbl1->text(), "已存在" + known);
-    EXPECT_EQ(form.lbl1->size(), form.lbl1->sizeHint()) << "labels size themselves to their text";
-    EXPECT_FALSE(form.tmr1->isActive());
-    EXPECT_EQ(form.dbgrdh1->model()->rowCount(), 1) << "the recent list is reopened";
+    const QLabel* lbl1 = child<QLabel>(form, "lbl1");
+    EXPECT_EQ(child<QLabel>(form, "lbl2")->text(), "停止下载");
+    EXPECT_EQ(lbl1->text(), "已存在" + known);
+    EXPECT_EQ(lbl1->size(), lbl1->sizeHint()) << "labels size themselves to their text";
+    EXPECT_FALSE(child<QTimer>(form, "tmr1")->isActive());
+    EXPECT_EQ(child<CatalogGrid>(form, "dbgrdh1")->model()->rowCount(), 1) << "the recent list is reopened";
     EXPECT_EQ(launcher.bodies.size(), 2u) << "no download worker";
 }
 
 TEST_F(MainWindowStart, PictureWindowIsOwnedByTheMainWindowAndHidden) {
-    RecordingLauncher launcher;
     MainWindow form(dm, strings, kNoService);
     daypaper::ui::PictureWindow form3(&form);
     EXPECT_EQ(form3.windowTitle(), "图片显示窗口");

@@ -1,6 +1,6 @@
 // The main window as a user meets it: layout, keyboard order, bound fields, the
 // buttons, the link label and the popup action.
-#include "platform/AddressOpener.h"
+#include "ui/AddressOpener.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +27,10 @@
 
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
+using daypaper::ui::CatalogGrid;
+using daypaper::ui::DbDateEdit;
+using daypaper::ui::DbEdit;
+using daypaper::ui::DbMemo;
 namespace ui = daypaper::ui;
 
 namespace {
@@ -35,13 +40,16 @@ class MainWindow : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        daypaper::platform::setAddressOpener([this](const QUrl& url) { opened << url.toString(); });
         form = std::make_unique<ui::MainWindow>(dm, strings, kNoService);
     }
     void TearDown() override {
         form.reset();
-        daypaper::platform::setAddressOpener(nullptr);
         WindowTest::TearDown();
+    }
+
+    template <class T>
+    T* the(const char* name) {
+        return daypaper::test::child<T>(*form, name);
     }
 
     void fill(int rows) {
@@ -61,6 +69,7 @@ protected:
     }
 
     QStringList opened;
+    daypaper::test::AddressOpenerGuard opener{[this](const QUrl& url) { opened << url.toString(); }};
     std::unique_ptr<ui::MainWindow> form;
 };
 
@@ -76,41 +85,41 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
         QRect geometry;  // an empty size: a label sized to its text
     };
     const std::vector<Place> places{
-        {form->lbl1, {16, 12, 0, 0}},   {form->lbl2, {16, 31, 0, 0}},    {form->lbl8, {296, 31, 0, 0}},
-        {form->lbl3, {30, 62, 0, 0}},   {form->lbl4, {17, 85, 0, 0}},    {form->lbl5, {17, 134, 0, 0}},
-        {form->lbl6, {17, 230, 0, 0}},  {form->lbl7, {17, 258, 0, 0}},   {form->lbl9, {264, 258, 0, 0}},
-        {form->btn1, {16, 175, 85, 25}}, {form->btn2, {400, 26, 75, 25}}, {form->btn3, {400, 256, 75, 25}},
-        {form->edtdate, {48, 254, 193, 21}},      {form->dbdthimage, {48, 226, 427, 21}},
-        {form->dbmhexplain, {48, 111, 427, 109}}, {form->dbdthcaption, {48, 84, 427, 21}},
-        {form->dbdthID, {48, 57, 427, 21}},
+        {the<QLabel>("lbl1"), {16, 12, 0, 0}},   {the<QLabel>("lbl2"), {16, 31, 0, 0}},    {the<QLabel>("lbl8"), {296, 31, 0, 0}},
+        {the<QLabel>("lbl3"), {30, 62, 0, 0}},   {the<QLabel>("lbl4"), {17, 85, 0, 0}},    {the<QLabel>("lbl5"), {17, 134, 0, 0}},
+        {the<QLabel>("lbl6"), {17, 230, 0, 0}},  {the<QLabel>("lbl7"), {17, 258, 0, 0}},   {the<QLabel>("lbl9"), {264, 258, 0, 0}},
+        {the<QPushButton>("btn1"), {16, 175, 85, 25}}, {the<QPushButton>("btn2"), {400, 26, 75, 25}}, {the<QPushButton>("btn3"), {400, 256, 75, 25}},
+        {the<DbDateEdit>("edtdate"), {48, 254, 193, 21}},      {the<DbEdit>("dbdthimage"), {48, 226, 427, 21}},
+        {the<DbMemo>("dbmhexplain"), {48, 111, 427, 109}}, {the<DbEdit>("dbdthcaption"), {48, 84, 427, 21}},
+        {the<DbEdit>("dbdthID"), {48, 57, 427, 21}},
     };
     for (const Place& p : places) {
         const QString name = p.control->objectName();
-        EXPECT_EQ(p.control->parentWidget(), form->pnl1) << name.toStdString();
+        EXPECT_EQ(p.control->parentWidget(), the<QFrame>("pnl1")) << name.toStdString();
         EXPECT_EQ(p.control->pos(), p.geometry.topLeft()) << name.toStdString();
         const QSize size = p.geometry.size().isEmpty() ? p.control->sizeHint() : p.geometry.size();
         EXPECT_EQ(p.control->size(), size) << name.toStdString();
     }
-    EXPECT_EQ(form->pnl1->geometry(), QRect(0, 0, 491, 289));
-    EXPECT_EQ(form->dbgrdh1->geometry(), QRect(0, 289, 491, 208));
-    EXPECT_FALSE(form->btn1->isVisible());
-    EXPECT_EQ(form->lbl8->text(), "http://127.0.0.1:1/");
-    EXPECT_EQ(form->lbl8->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(form->btn2->text(), "重新下载");
-    EXPECT_EQ(form->btn3->text(), "显示全部");
+    EXPECT_EQ(the<QFrame>("pnl1")->geometry(), QRect(0, 0, 491, 289));
+    EXPECT_EQ(the<CatalogGrid>("dbgrdh1")->geometry(), QRect(0, 289, 491, 208));
+    EXPECT_FALSE(the<QPushButton>("btn1")->isVisible());
+    EXPECT_EQ(the<QLabel>("lbl8")->text(), "http://127.0.0.1:1/");
+    EXPECT_EQ(the<QLabel>("lbl8")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(the<QPushButton>("btn2")->text(), "重新下载");
+    EXPECT_EQ(the<QPushButton>("btn3")->text(), "显示全部");
 
     form->resize(700, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->pnl1->geometry(), QRect(0, 0, 700, 289));
-    EXPECT_EQ(form->dbgrdh1->geometry(), QRect(0, 289, 700, 311));
-    EXPECT_EQ(form->btn2->geometry(), QRect(400, 26, 75, 25)) << "controls keep their places";
+    EXPECT_EQ(the<QFrame>("pnl1")->geometry(), QRect(0, 0, 700, 289));
+    EXPECT_EQ(the<CatalogGrid>("dbgrdh1")->geometry(), QRect(0, 289, 700, 311));
+    EXPECT_EQ(the<QPushButton>("btn2")->geometry(), QRect(400, 26, 75, 25)) << "controls keep their places";
 }
 
 TEST_F(MainWindow, FocusStartsOnDownloadAgainAndTabFollowsTheStoredOrder) {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(QApplication::focusWidget(), form->btn2);
+    EXPECT_EQ(QApplication::focusWidget(), the<QPushButton>("btn2"));
     QStringList visited;
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -125,24 +134,24 @@ TEST_F(MainWindow, FocusStartsOnDownloadAgainAndTabFollowsTheStoredOrder) {
 }
 
 TEST_F(MainWindow, BoundFieldsFollowTheCurrentRowAndPostEditsWhenItMoves) {
-    EXPECT_TRUE(form->dbdthcaption->text().isEmpty()) << "closed query: empty fields";
-    EXPECT_TRUE(form->dbdthcaption->isReadOnly());
+    EXPECT_TRUE(the<DbEdit>("dbdthcaption")->text().isEmpty()) << "closed query: empty fields";
+    EXPECT_TRUE(the<DbEdit>("dbdthcaption")->isReadOnly());
     fill(3);
     dm.newestFirstList();
-    EXPECT_EQ(form->dbdthID->text(), "3");
-    EXPECT_EQ(form->dbdthcaption->text(), "标题3");
-    EXPECT_EQ(form->dbmhexplain->toPlainText(), "说明3");
-    EXPECT_EQ(form->dbdthimage->text(), "http://h/3.jpg");
-    EXPECT_EQ(form->edtdate->date(), QDate(2026, 1, 4));
+    EXPECT_EQ(the<DbEdit>("dbdthID")->text(), "3");
+    EXPECT_EQ(the<DbEdit>("dbdthcaption")->text(), "标题3");
+    EXPECT_EQ(the<DbMemo>("dbmhexplain")->toPlainText(), "说明3");
+    EXPECT_EQ(the<DbEdit>("dbdthimage")->text(), "http://h/3.jpg");
+    EXPECT_EQ(the<DbDateEdit>("edtdate")->date(), QDate(2026, 1, 4));
 
-    form->dbdthcaption->setFocus();
-    form->dbdthcaption->selectAll();
-    QTest::keyClicks(form->dbdthcaption, "new 'title'");
-    form->edtdate->setDate(QDate(2026, 12, 15));
+    the<DbEdit>("dbdthcaption")->setFocus();
+    the<DbEdit>("dbdthcaption")->selectAll();
+    QTest::keyClicks(the<DbEdit>("dbdthcaption"), "new 'title'");
+    the<DbDateEdit>("edtdate")->setDate(QDate(2026, 12, 15));
     EXPECT_EQ(stored("select caption from image where id = 3"), "标题3") << "not posted yet";
 
-    form->dbgrdh1->setCurrentIndex(form->dbgrdh1->model()->index(1, 0));
-    EXPECT_EQ(form->dbdthID->text(), "2");
+    the<CatalogGrid>("dbgrdh1")->setCurrentIndex(the<CatalogGrid>("dbgrdh1")->model()->index(1, 0));
+    EXPECT_EQ(the<DbEdit>("dbdthID")->text(), "2");
     EXPECT_EQ(stored("select caption from image where id = 3"), "new 'title'");
     EXPECT_EQ(stored("select date from image where id = 3"), "2026-12-15");
 }
@@ -150,52 +159,52 @@ TEST_F(MainWindow, BoundFieldsFollowTheCurrentRowAndPostEditsWhenItMoves) {
 TEST_F(MainWindow, UnpostedEditIsDiscardedWhenTheRowsAreReplaced) {
     fill(2);
     dm.newestFirstList();
-    form->dbmhexplain->setFocus();
-    form->dbmhexplain->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form->dbmhexplain, "never");
-    QTest::keyClick(form->dbmhexplain, Qt::Key_Return);
-    EXPECT_EQ(form->dbmhexplain->toPlainText(), "说明2never\n") << "Enter inserts a line break";
+    the<DbMemo>("dbmhexplain")->setFocus();
+    the<DbMemo>("dbmhexplain")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(the<DbMemo>("dbmhexplain"), "never");
+    QTest::keyClick(the<DbMemo>("dbmhexplain"), Qt::Key_Return);
+    EXPECT_EQ(the<DbMemo>("dbmhexplain")->toPlainText(), "说明2never\n") << "Enter inserts a line break";
     dm.recentList();
     EXPECT_EQ(stored("select explain from image where id = 2"), "说明2");
-    EXPECT_EQ(form->dbmhexplain->toPlainText(), "说明2");
+    EXPECT_EQ(the<DbMemo>("dbmhexplain")->toPlainText(), "说明2");
 }
 
 TEST_F(MainWindow, ShowAllListsEveryRowOrShowsTheErrorWithEmptyFields) {
     fill(60);
-    QTest::mouseClick(form->btn3, Qt::LeftButton);
+    QTest::mouseClick(the<QPushButton>("btn3"), Qt::LeftButton);
     ASSERT_EQ(dm.fdqry1.rowCount(), 50);
-    EXPECT_EQ(form->dbgrdh1->model()->rowCount(), 50);
-    EXPECT_EQ(form->dbdthcaption->text(), "标题60") << "the latest date first";
+    EXPECT_EQ(the<CatalogGrid>("dbgrdh1")->model()->rowCount(), 50);
+    EXPECT_EQ(the<DbEdit>("dbdthcaption")->text(), "标题60") << "the latest date first";
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->dbgrdh1->scrollToBottom();
-    EXPECT_TRUE(waitFor([&] { return form->dbgrdh1->model()->rowCount() == 60; }))
+    the<CatalogGrid>("dbgrdh1")->scrollToBottom();
+    EXPECT_TRUE(waitFor([&] { return the<CatalogGrid>("dbgrdh1")->model()->rowCount() == 60; }))
         << "scrolling fetches the rest";
 
     MessageBoxRecorder boxes;
     dm.fdqry1.close();
     ASSERT_EQ(sqlite3_exec(dm.con1.handle(), "drop table image", nullptr, nullptr, nullptr), SQLITE_OK);
-    QTest::mouseClick(form->btn3, Qt::LeftButton);
+    QTest::mouseClick(the<QPushButton>("btn3"), Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "no such table: image.");
-    EXPECT_EQ(form->dbgrdh1->model()->rowCount(), 0);
-    EXPECT_TRUE(form->dbdthcaption->text().isEmpty());
+    EXPECT_EQ(the<CatalogGrid>("dbgrdh1")->model()->rowCount(), 0);
+    EXPECT_TRUE(the<DbEdit>("dbdthcaption")->text().isEmpty());
 }
 
 TEST_F(MainWindow, LinkLabelOpensTheServiceWithoutItsFinalSlash) {
     form->show();
-    QTest::mouseClick(form->lbl8, Qt::LeftButton);
+    QTest::mouseClick(the<QLabel>("lbl8"), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{"http://127.0.0.1:1"});
 }
 
 TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
-    EXPECT_EQ(form->act1->text(), "重新打开图片");
-    EXPECT_EQ(form->act1->icon().availableSizes(), (QList<QSize>{{24, 24}, {48, 48}}))
+    EXPECT_EQ(the<QAction>("act1")->text(), "重新打开图片");
+    EXPECT_EQ(the<QAction>("act1")->icon().availableSizes(), (QList<QSize>{{24, 24}, {48, 48}}))
         << "the picture in both sizes made at build time";
-    EXPECT_EQ(form->pm1->actions(), QList<QAction*>{form->act1});
+    EXPECT_EQ(the<QMenu>("pm1")->actions(), QList<QAction*>{the<QAction>("act1")});
 
     MessageBoxRecorder boxes;
-    form->act1->trigger();
+    the<QAction>("act1")->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u) << "closed query: reading the row fails";
     dm.recentList();
 
@@ -212,13 +221,24 @@ TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
         opened.clear();
         putOnlyRow(address);
         dm.recentList();
-        form->act1->trigger();
+        the<QAction>("act1")->trigger();
         EXPECT_EQ(opened, opens ? QStringList{address} : QStringList{}) << address.toStdString();
     }
     dm.imageLookup("nothing");
     opened.clear();
-    form->act1->trigger();
+    the<QAction>("act1")->trigger();
     EXPECT_TRUE(opened.isEmpty()) << "empty grid";
     EXPECT_EQ(boxes.boxes.size(), 1u) << "and no message";
 }
 
+
+TEST_F(MainWindow, WaitPointerShowsWhileTheCatalogWaits) {
+    dm.recentList();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(waitFor([] { return QGuiApplication::overrideCursor() == nullptr; }));
+
+    dm.fullList();
+    form.reset();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a window gone during a wait puts the pointer back";
+}

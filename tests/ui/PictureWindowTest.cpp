@@ -1,10 +1,10 @@
 // A click on a grid row shows the row's stored picture in the picture window beside
-// the main window and makes it the wallpaper again. These tests use the image folder
-// beside the test program.
+// the main window and makes it the wallpaper again.
 #include "harvest/FileNaming.h"
-#include "platform/Registry.h"
+#include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PictureFixtures.h"
+#include "tests/support/WallpaperValues.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
 #include "ui/MainWindow.h"
@@ -19,8 +19,9 @@
 #include <QTest>
 
 using daypaper::harvest::imageFolder;
-using daypaper::platform::RegistryKey;
+using daypaper::test::child;
 using daypaper::test::MessageBoxRecorder;
+using daypaper::ui::CatalogGrid;
 using daypaper::ui::MainWindow;
 namespace ui = daypaper::ui;
 
@@ -30,9 +31,8 @@ class PictureWindow : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        QDir(imageFolder()).removeRecursively();
+        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
+        environment.unset("XDG_CURRENT_DESKTOP");
         QDir().mkpath(imageFolder());
         daypaper::test::writeRedRaster(imageFolder() + "Lighthouse_1920x1080.jpg", "jpeg");
 
@@ -56,18 +56,17 @@ protected:
     void TearDown() override {
         form.reset();
         WindowTest::TearDown();
-        QDir(imageFolder()).removeRecursively();
     }
 
     void clickRow(int row) {
-        QTest::mouseClick(form->dbgrdh1->viewport(), Qt::LeftButton, {},
-                          form->dbgrdh1->visualRect(form->dbgrdh1->model()->index(row, 1)).center());
+        const CatalogGrid* dbgrdh1 = child<CatalogGrid>(*form, "dbgrdh1");
+        QTest::mouseClick(dbgrdh1->viewport(), Qt::LeftButton, {},
+                          dbgrdh1->visualRect(dbgrdh1->model()->index(row, 1)).center());
     }
-    QString wallpaper() {
-        const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
-        return key ? key->readString("Wallpaper").value_or("<none>") : "<no key>";
-    }
+    QString wallpaper() { return daypaper::test::wallpaperValue("Wallpaper"); }
 
+    daypaper::test::EnvironmentGuard environment;
+    daypaper::test::ImageFolderGuard images;
     QTemporaryDir config;
     std::unique_ptr<MainWindow> form;
     ui::PictureWindow* form3 = nullptr;
@@ -81,8 +80,9 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     clickRow(0);
     ASSERT_TRUE(form3->isVisible());
     EXPECT_EQ(form3->windowTitle(), "灯塔");
-    EXPECT_FALSE(form3->img1->pixmap().isNull());
-    EXPECT_TRUE(form3->img1->hasScaledContents()) << "stretched in both directions";
+    const QLabel* img1 = child<QLabel>(*form3, "img1");
+    EXPECT_FALSE(img1->pixmap().isNull());
+    EXPECT_TRUE(img1->hasScaledContents()) << "stretched in both directions";
     EXPECT_EQ(form3->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
     EXPECT_EQ(wallpaper(), imageFolder() + "Lighthouse_1920x1080.jpg");
 

@@ -1,40 +1,51 @@
 #pragma once
 
-#include "threads/HandOff.h"
-#include "threads/Worker.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempCatalog.h"
+#include "threads/HandOff.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace daypaper::test {
 
-// The main window's tests: the hand-off queue installed, a catalog of their own, and
-// no worker thread started by the window unless the test asks for real ones.
+// The child of parent with this object name; a test error when there is none.
+template <class T>
+T* child(const QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    if (!found) {
+        throw std::runtime_error(std::string("no child named ") + name);
+    }
+    return found;
+}
+
+// The windows' tests: the hand-off queue installed and a catalog of their own. Workers
+// run only when a test asks for them (runWorkers) and are joined at the end.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        threads::HandOffQueue::install(queue);
-        threads::setThreadLauncher([](std::function<void()>) {});
-    }
+    void SetUp() override { threads::HandOffQueue::install(queue); }
     void TearDown() override {
         queue->close();
         for (std::thread& worker : workers) {
             worker.join();
         }
-        threads::setThreadLauncher(nullptr);
+        launcher.reset();
     }
 
     // Real worker threads from here on, joined at the end: a worker still loading the
     // HTTP library while the test program exits would crash it.
     void runWorkers() {
-        threads::setThreadLauncher([this](std::function<void()> body) { workers.emplace_back(std::move(body)); });
+        launcher.emplace([this](std::function<void()> body) { workers.emplace_back(std::move(body)); });
     }
 
     // Nothing listens there: a harvest run that starts fails at its first fetch.
@@ -44,6 +55,7 @@ protected:
     TempCatalog catalog;
     catalog::CatalogModule dm{catalog.path()};
     std::vector<std::thread> workers;
+    std::optional<LauncherGuard> launcher;
 };
 
 }  // namespace daypaper::test

@@ -1,8 +1,8 @@
-#include "platform/AddressOpener.h"
+#include "ui/AddressOpener.h"
 
 #include <QDesktopServices>
 
-namespace daypaper::platform {
+namespace daypaper::ui {
 
 namespace {
 
@@ -25,4 +25,4 @@ void openAddress(const QUrl& address) {
     }
 }
 
-}  // namespace daypaper::platform
+}  // namespace daypaper::ui

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace daypaper::platform {
+namespace daypaper::ui {
 
 // Hands an address to the desktop's default handler (a web browser for http). The
 // result is not examined. Tests put a recorder in place of the desktop; null
@@ -12,4 +12,4 @@ namespace daypaper::platform {
 void openAddress(const QUrl& address);
 void setAddressOpener(std::function<void(const QUrl&)> opener);
 
-}  // namespace daypaper::platform
+}  // namespace daypaper::ui

@@ -1,0 +1,95 @@
+#pragma once
+
+// Guards that change something process-wide for one test and put it back when they go
+// out of scope, also when the test fails half-way.
+#include "harvest/FileNaming.h"
+#include "threads/Worker.h"
+#include "ui/AddressOpener.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace daypaper::test {
+
+// Changes environment variables; every one it touched gets its old value, or its
+// absence, back.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() = default;
+    ~EnvironmentGuard() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                qputenv(name.constData(), *value);
+            } else {
+                qunsetenv(name.constData());
+            }
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+    void set(const char* name, const QByteArray& value) {
+        remember(name);
+        qputenv(name, value);
+    }
+    void unset(const char* name) {
+        remember(name);
+        qunsetenv(name);
+    }
+    // Puts folder in front of the search path for programs.
+    void prependPath(const QString& folder) { set("PATH", QFile::encodeName(folder) + ':' + qgetenv("PATH")); }
+
+private:
+    void remember(const char* name) {
+        if (!saved_.contains(name)) {
+            saved_.emplace(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        }
+    }
+
+    std::map<QByteArray, std::optional<QByteArray>> saved_;
+};
+
+// Threads are made by launcher; afterwards as before.
+class LauncherGuard {
+public:
+    explicit LauncherGuard(threads::ThreadLauncher launcher)
+        : previous_(threads::setThreadLauncher(std::move(launcher))) {}
+    ~LauncherGuard() { threads::setThreadLauncher(std::move(previous_)); }
+    LauncherGuard(const LauncherGuard&) = delete;
+    LauncherGuard& operator=(const LauncherGuard&) = delete;
+
+private:
+    threads::ThreadLauncher previous_;
+};
+
+// Addresses go to recorder instead of the desktop; the desktop again afterwards.
+class AddressOpenerGuard {
+public:
+    explicit AddressOpenerGuard(std::function<void(const QUrl&)> recorder) {
+        ui::setAddressOpener(std::move(recorder));
+    }
+    ~AddressOpenerGuard() { ui::setAddressOpener(nullptr); }
+    AddressOpenerGuard(const AddressOpenerGuard&) = delete;
+    AddressOpenerGuard& operator=(const AddressOpenerGuard&) = delete;
+};
+
+// Pictures go to the folder "image/" in a temporary folder of the test's own instead of
+// beside the test program; beside the program again afterwards.
+class ImageFolderGuard {
+public:
+    ImageFolderGuard() { harvest::setImageFolderOverride(parent_.path() + QStringLiteral("/image/")); }
+    ~ImageFolderGuard() { harvest::setImageFolderOverride({}); }
+    ImageFolderGuard(const ImageFolderGuard&) = delete;
+    ImageFolderGuard& operator=(const ImageFolderGuard&) = delete;
+
+private:
+    QTemporaryDir parent_;
+};
+
+}  // namespace daypaper::test
