@@ -1,13 +1,14 @@
 // The download worker's body against a scripted service: the stored picture, the
 // wallpaper values, the labels and catalog save, and each failure the user is told of.
-// These tests share the image folder beside the test program, so they run one at a time.
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/Guards.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/WallpaperValues.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ using daypaper::harvest::RunStrings;
 using daypaper::platform::RegistryKey;
 using daypaper::test::FakeHttpServer;
 using daypaper::test::RecordingHost;
+using daypaper::test::wallpaperValue;
 
 namespace {
 
@@ -34,26 +36,18 @@ QByteArray picture(const QByteArray& body = kPicture) {
 class Download : public ::testing::Test {
 protected:
     void SetUp() override {
-        QDir(imageFolder()).removeRecursively();
-        QFile::remove(imageFolder().chopped(1));
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-    }
-    void TearDown() override {
-        QDir(imageFolder()).removeRecursively();
-        QFile::remove(imageFolder().chopped(1));
+        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
+        environment.unset("XDG_CURRENT_DESKTOP");
     }
 
-    QString wallpaperValue(const QString& name) {
-        const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
-        return key ? key->readString(name).value_or("<none>") : "<no key>";
-    }
     QStringList imageFiles() { return QDir(imageFolder()).entryList(QDir::Files | QDir::Hidden); }
     void download(const QString& path) {
         strings.set(RunStrings::ImageUrl, server.url(path));
         downloadPicture(http, strings, host);
     }
 
+    daypaper::test::EnvironmentGuard environment;
+    daypaper::test::ImageFolderGuard images;
     QTemporaryDir config;
     FakeHttpServer server;
     HttpClient http;

@@ -5,6 +5,8 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/Guards.h"
+#include "tests/support/WallpaperValues.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +24,12 @@ namespace {
 class Wallpaper : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        qunsetenv("XDG_CURRENT_DESKTOP");
+        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
+        environment.unset("XDG_CURRENT_DESKTOP");
         for (const char* tool : {"gsettings", "plasma-apply-wallpaperimage", "xfconf-query"}) {
             writeTool(tool);
         }
-        qputenv("PATH", (tools.path() + ":" + qgetenv("PATH")).toUtf8());
+        environment.prependPath(tools.path());
     }
 
     // A tool that logs one line per call: its name and its arguments, each in <>.
@@ -53,11 +55,9 @@ protected:
         return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    QString value(const QString& name) {
-        const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
-        return key ? key->readString(name).value_or("<none>") : "<no key>";
-    }
+    QString value(const QString& name) { return daypaper::test::wallpaperValue(name); }
 
+    daypaper::test::EnvironmentGuard environment;
     QTemporaryDir config;
     QTemporaryDir tools;
 };
@@ -92,7 +92,7 @@ TEST_F(Wallpaper, MissingKeyFailsForTileWallPaperAndCreatesNothing) {
 }
 
 TEST_F(Wallpaper, FailedWallpaperWriteKeepsTileWallPaperAndAppliesNothing) {
-    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     const QString key = RegistryKey::currentUserHive() + "/Control Panel/Desktop";
     ASSERT_TRUE(QDir().mkpath(key + "/Wallpaper"));  // a folder where the value should be
     try {
@@ -132,7 +132,7 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
     };
     for (const Case& c : cases) {
         QFile::remove(tools.filePath("calls.log"));
-        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        environment.set("XDG_CURRENT_DESKTOP", c.desktop);
         setWallpaper(path);
         ASSERT_TRUE(waitFor([&] { return calls().size() >= c.expected.size(); })) << c.desktop;
         QStringList got = calls();

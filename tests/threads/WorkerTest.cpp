@@ -3,6 +3,7 @@
 #include "threads/Worker.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <system_error>
 
 using daypaper::Error;
-using daypaper::threads::setThreadLauncher;
 using daypaper::threads::startWorker;
 using daypaper::test::waitFor;
 
@@ -60,7 +60,7 @@ TEST(Worker, AnErrorThatEscapesTheJobEndsItSilently) {
 }
 
 TEST(Worker, ThreadThatCannotBeMadeRaisesToTheStarter) {
-    setThreadLauncher([](std::function<void()>) {
+    daypaper::test::LauncherGuard failing([](std::function<void()>) {
         throw std::system_error(EAGAIN, std::generic_category());
     });
     try {
@@ -71,5 +71,4 @@ TEST(Worker, ThreadThatCannotBeMadeRaisesToTheStarter) {
                   "Thread creation error: " +
                       QString::fromStdString(std::generic_category().message(EAGAIN)));
     }
-    setThreadLauncher(nullptr);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -177,4 +179,53 @@ TEST_F(Grid, OnlyALeftClickReleasedOverADataCellCounts) {
     QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(clicks.size(), 1);
+}
+
+namespace {
+
+// What Qt's model checker found wrong, collected from its warnings while one is set.
+QStringList* modelFailures = nullptr;
+void collectModelFailures(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (modelFailures && type == QtWarningMsg && qstrcmp(context.category, "qt.modeltest") == 0) {
+        *modelFailures << text;
+    }
+}
+
+}  // namespace
+
+TEST(GridModel, StaysAConsistentModelThroughOpenFetchSortAndDelete) {
+    TempCatalog catalog;
+    for (int i = 1; i <= 60; ++i) {
+        catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), QStringLiteral("c%1").arg(i % 7), "e",
+                        QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
+    }
+    CatalogModule dm(catalog.path());
+    CatalogGrid grid(dm.fdqry1, nullptr);
+    QStringList failures;
+    modelFailures = &failures;
+    const QtMessageHandler previous = qInstallMessageHandler(collectModelFailures);
+    dm.newestFirstList();
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    {
+        // Made after the first open: Qt 6.4's checker fetches from inside its own reset
+        // handler, before it marks the reset finished, and takes the rows that arrive for
+        // a fault of the model. Made here, it fetches the rest itself.
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        while (grid.model()->canFetchMore({})) {
+            grid.model()->fetchMore({});
+        }
+        EXPECT_EQ(grid.model()->rowCount(), 60);
+        grid.titleClicked(1, false);
+        grid.titleClicked(1, true);
+        grid.ctrlReleased();
+        MessageBoxRecorder ok(QMessageBox::Ok);
+        grid.confirmDelete();
+        EXPECT_EQ(grid.model()->rowCount(), 59);
+        dm.recentList();
+        dm.imageLookup("none");
+        EXPECT_EQ(grid.model()->rowCount(), 0);
+    }
+    qInstallMessageHandler(previous);
+    modelFailures = nullptr;
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }

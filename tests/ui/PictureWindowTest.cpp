@@ -66,7 +66,6 @@ protected:
     QString wallpaper() { return daypaper::test::wallpaperValue("Wallpaper"); }
 
     daypaper::test::EnvironmentGuard environment;
-    daypaper::test::ImageFolderGuard images;
     QTemporaryDir config;
     std::unique_ptr<MainWindow> form;
     ui::PictureWindow* form3 = nullptr;

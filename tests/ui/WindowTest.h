@@ -29,8 +29,9 @@ T* child(const QObject& parent, const char* name) {
     return found;
 }
 
-// The windows' tests: the hand-off queue installed and a catalog of their own. Workers
-// run only when a test asks for them (runWorkers) and are joined at the end.
+// The windows' tests: the hand-off queue installed, a catalog and an image folder of
+// their own. Workers run only when a test asks for them (runWorkers) and are joined at
+// the end.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { threads::HandOffQueue::install(queue); }
@@ -54,6 +55,7 @@ protected:
     std::shared_ptr<harvest::RunStrings> strings = std::make_shared<harvest::RunStrings>();
     TempCatalog catalog;
     catalog::CatalogModule dm{catalog.path()};
+    ImageFolderGuard images;
     std::vector<std::thread> workers;
     std::optional<LauncherGuard> launcher;
 };
