@@ -10,15 +10,8 @@ seconds="${1:-60}"
 "$root/scripts/setup.sh" clang libclang-rt-14-dev
 
 build="$root/build/fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-    flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DDAYPAPER_TESTS=OFF -DDAYPAPER_FUZZ=ON
-fi
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
 targets=(split decoding pages)
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"

@@ -6,9 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
 
 "$root/scripts/setup.sh"
-[ -f "$build/build.ninja" ] ||
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAYPAPER_TESTS=OFF
-cmake --build "$build"
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
 
 cd "$build/run"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

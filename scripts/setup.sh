@@ -10,7 +10,7 @@ packages=(
     libsqlite3-dev libcurl4-openssl-dev
     qt6-image-formats-plugins libwmf-dev libemf2svg-dev fonts-urw-base35 pkg-config
     libfontconfig-dev
-    libgtest-dev libbenchmark-dev curl sqlite3 desktop-file-utils
+    libgtest-dev libbenchmark-dev curl sqlite3 desktop-file-utils clang-format git
     xvfb xauth
     "$@"
 )

@@ -4,12 +4,12 @@
 #include "catalog/CatalogEntrySave.h"
 #include "catalog/CatalogModule.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);  // the SQL-wait pointer needs one
+    QCoreApplication application(argc, argv);  // the SQL wait's timer needs one
     const QString round = QString::fromLocal8Bit(argc > 1 ? argv[1] : "0");
     daypaper::catalog::CatalogModule dataModule;
     for (int n = 0;; ++n) {

@@ -40,13 +40,13 @@ protected:
         for (std::thread& worker : workers) {
             worker.join();
         }
-        launcher.reset();
+        workerLauncher.reset();
     }
 
     // Real worker threads from here on, joined at the end: a worker still loading the
     // HTTP library while the test program exits would crash it.
     void runWorkers() {
-        launcher.emplace([this](std::function<void()> body) { workers.emplace_back(std::move(body)); });
+        workerLauncher.emplace([this](std::function<void()> body) { workers.emplace_back(std::move(body)); });
     }
 
     // Nothing listens there: a harvest run that starts fails at its first fetch.
@@ -57,7 +57,7 @@ protected:
     catalog::CatalogModule dm{catalog.path()};
     ImageFolderGuard images;
     std::vector<std::thread> workers;
-    std::optional<LauncherGuard> launcher;
+    std::optional<LauncherGuard> workerLauncher;
 };
 
 }  // namespace daypaper::test
