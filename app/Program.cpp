@@ -1,15 +1,15 @@
 #include "app/Program.h"
 
-#include "threads/HandOff.h"
 #include "app/Style.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
-#include "ui/PixelIcon.h"
+#include "threads/HandOff.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureWindow.h"
+#include "ui/PixelIcon.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,7 +21,8 @@ namespace daypaper::app {
 void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     platform::warmUpFontConfiguration();
     QApplication application(argc, argv);
-    QApplication::setWindowIcon(ui::pixelIcon(QStringLiteral(":/icons/daypaper-%1.argb"), {16, 24, 32, 48, 64}));
+    QApplication::setWindowIcon(
+        ui::pixelIcon(QStringLiteral(":/icons/daypaper-%1.argb"), {16, 24, 32, 48, 64}));
     // Lets the desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("daypaper"));
 

@@ -34,8 +34,8 @@ bool applyStyle(const QString& name) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         ui::showMessageBox({platform::applicationTitle(platform::programFilePath()),
-                            QStringLiteral("Style '%1' not found").arg(name),
-                            QMessageBox::Critical, QMessageBox::Close});
+                            QStringLiteral("Style '%1' not found").arg(name), QMessageBox::Critical,
+                            QMessageBox::Close});
         return false;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

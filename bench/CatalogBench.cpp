@@ -27,7 +27,8 @@ void ImageLookup(benchmark::State& state) {
     daypaper::catalog::CatalogModule dm(catalogPath());
     int i = 0;
     for (auto _ : state) {
-        const QString url = daypaper::bench::bigCatalogUrl((qint64(i++) * 7919) % daypaper::bench::kCatalogRows);
+        const QString url =
+            daypaper::bench::bigCatalogUrl((qint64(i++) * 7919) % daypaper::bench::kCatalogRows);
         benchmark::DoNotOptimize(dm.imageLookup(url));
     }
 }
@@ -42,11 +43,14 @@ void FirstPage(benchmark::State& state) {
     }
 }
 BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::recentList>)
-    ->Name("RecentList")->Unit(benchmark::kMicrosecond);
+    ->Name("RecentList")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::fullList>)
-    ->Name("FullListFirstPage")->Unit(benchmark::kMicrosecond);
+    ->Name("FullListFirstPage")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::newestFirstList>)
-    ->Name("NewestFirstListFirstPage")->Unit(benchmark::kMicrosecond);
+    ->Name("NewestFirstListFirstPage")
+    ->Unit(benchmark::kMicrosecond);
 
 long residentKiB() {
     FILE* status = std::fopen("/proc/self/statm", "r");
@@ -67,11 +71,13 @@ void ScrollTo5000(benchmark::State& state) {
     for (auto _ : state) {
         dm.fullList();
         const long before = residentKiB();
-        while (dm.fdqry1.rowCount() < 5000) dm.fdqry1.fetchMore();
+        while (dm.fdqry1.rowCount() < 5000)
+            dm.fdqry1.fetchMore();
         grown = std::max(grown, residentKiB() - before);
     }
     // A label rather than counters, so that the report's CSV keeps one set of columns.
-    state.SetLabel(std::to_string(dm.fdqry1.rowCount()) + " rows; memory grew " + std::to_string(grown) + " KiB");
+    state.SetLabel(std::to_string(dm.fdqry1.rowCount()) + " rows; memory grew " + std::to_string(grown) +
+                   " KiB");
 }
 BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
 
@@ -79,7 +85,8 @@ BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
 void Sort100kByCaption(benchmark::State& state) {
     daypaper::catalog::CatalogModule dm(catalogPath());
     dm.fullList();
-    while (dm.fdqry1.rowCount() < 100000) dm.fdqry1.fetchMore();
+    while (dm.fdqry1.rowCount() < 100000)
+        dm.fdqry1.fetchMore();
     const int caption = dm.fdqry1.fieldIndex(QStringLiteral("caption"));
     bool descending = true;
     for (auto _ : state) {

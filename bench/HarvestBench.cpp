@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         double startup = -1;
         double applied = -1;
         while (clock.elapsed() < 20000 && applied < 0) {
-            if (startup < 0 && daypaper::test::catalogReadLockHeld(catalog.path())) startup = double(clock.nsecsElapsed()) / 1e6;
+            if (startup < 0 && daypaper::test::catalogReadLockHeld(catalog.path()))
+                startup = double(clock.nsecsElapsed()) / 1e6;
             if (QFileInfo::exists(wallpaper)) applied = double(clock.nsecsElapsed()) / 1e6;
             QThread::usleep(200);
         }

@@ -42,8 +42,8 @@ quint16 startServer(int& keepAlive) {
         close(toParent[0]);
         using daypaper::test::FakeHttpServer;
         FakeHttpServer server;
-        const QByteArray reply = FakeHttpServer::response(
-            "HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, QByteArray(kBodySize, '\x5A'));
+        const QByteArray reply = FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
+                                                          QByteArray(kBodySize, '\x5A'));
         for (int i = 0; i < kRounds; ++i) {
             server.enqueue({reply, true});
             server.enqueue({reply});

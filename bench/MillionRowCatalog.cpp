@@ -28,7 +28,8 @@ QString makeBigCatalog(const QString& folder, int rows) {
     check(schema.open(QIODevice::ReadOnly), "schema");
     check(sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK, "open");
     check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema");
-    check(sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
+    check(sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK,
+          "begin");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "insert into image (caption, image, explain, date) values (?,?,?,?)", -1, &insert,
                        nullptr);
@@ -36,7 +37,8 @@ QString makeBigCatalog(const QString& folder, int rows) {
     for (int i = 0; i < rows; ++i) {
         const QByteArray url = bigCatalogUrl(i).toUtf8();
         const QByteArray date = first.addDays(i / 3).toString(Qt::ISODate).toUtf8();
-        const QByteArray caption = "第" + QByteArray::number((qint64(i) * 7919) % rows) + "张图片的标题 (© 摄影师)";
+        const QByteArray caption =
+            "第" + QByteArray::number((qint64(i) * 7919) % rows) + "张图片的标题 (© 摄影师)";
         sqlite3_bind_text(insert, 1, caption.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 2, url.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, "图片的说明文字", -1, SQLITE_STATIC);

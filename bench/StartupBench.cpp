@@ -72,7 +72,8 @@ double peakMiB(qint64 pid) {
 double settledPeakMiB(Probe& probe, const QString& catalog) {
     QElapsedTimer clock;
     clock.start();
-    while (!daypaper::test::catalogReadLockHeld(catalog) && clock.elapsed() < 20000) QThread::msleep(5);
+    while (!daypaper::test::catalogReadLockHeld(catalog) && clock.elapsed() < 20000)
+        QThread::msleep(5);
     double peak = peakMiB(probe.process.processId());
     QElapsedTimer still;
     still.start();
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
     // same machine; the median of those ratios is steadier than a ratio of medians.
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
-        for (auto [program, times] : {std::pair{DAYPAPER_MINIMAL_PROBE, &minimalMs},
-                                      std::pair{DAYPAPER_PROGRAM_PROBE, &programMs}}) {
+        for (auto [program, times] :
+             {std::pair{DAYPAPER_MINIMAL_PROBE, &minimalMs}, std::pair{DAYPAPER_PROGRAM_PROBE, &programMs}}) {
             Probe probe;
             if (!startAndPaint(probe, QString::fromUtf8(program), typical.path(), home.path())) return 1;
             times->push_back(probe.paintedMs);

@@ -1,7 +1,7 @@
 #include "catalog/CatalogEntrySave.h"
 
-#include "catalog/CatalogStatements.h"
 #include "catalog/CatalogModule.h"
+#include "catalog/CatalogStatements.h"
 
 namespace daypaper::catalog {
 

@@ -49,8 +49,8 @@ void Dataset::open(const QStringList& textParameters) {
     auto statement = prepare(textParameters);
     std::vector<Field> fields;
     for (int c = 0; c < statement->columnCount(); ++c) {
-        fields.push_back({statement->columnName(c), statement->originTable(c),
-                          statement->originColumn(c), statement->declaredType(c)});
+        fields.push_back({statement->columnName(c), statement->originTable(c), statement->originColumn(c),
+                          statement->declaredType(c)});
     }
     statement_ = std::move(statement);
     exhausted_ = false;
@@ -270,9 +270,9 @@ void Dataset::deleteCurrent() {
     const int id = idField();
     {
         SqlWaitSignal::Scope wait(sqlWait_);
-        SqliteStatement remove(
-            connection_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                             .arg(quoted(writeTable()), quoted(fields_[std::size_t(id)].originColumn)));
+        SqliteStatement remove(connection_,
+                               QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                   .arg(quoted(writeTable()), quoted(fields_[std::size_t(id)].originColumn)));
         remove.bind(1, rows_[std::size_t(current_)][std::size_t(id)]);
         remove.execute();
     }

@@ -12,10 +12,8 @@ SqliteConnection::~SqliteConnection() { close(); }
 
 const QStringList& SqliteConnection::settingStatements() {
     static const QStringList statements{
-        QStringLiteral("PRAGMA cache_size = 10000"),
-        QStringLiteral("PRAGMA locking_mode = Exclusive"),
-        QStringLiteral("PRAGMA synchronous = Off"),
-        QStringLiteral("PRAGMA journal_mode = Delete"),
+        QStringLiteral("PRAGMA cache_size = 10000"), QStringLiteral("PRAGMA locking_mode = Exclusive"),
+        QStringLiteral("PRAGMA synchronous = Off"),  QStringLiteral("PRAGMA journal_mode = Delete"),
         QStringLiteral("PRAGMA foreign_keys = On"),
     };
     return statements;
@@ -27,15 +25,14 @@ void SqliteConnection::open() {
     }
     sqlite3* db = nullptr;
     // A relative name is resolved against the current folder at this moment.
-    int rc = sqlite3_open_v2(database_.toUtf8().constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(database_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     for (qsizetype i = 0; rc == SQLITE_OK && i < settingStatements().size(); ++i) {
-        rc = sqlite3_exec(db, settingStatements()[i].toUtf8().constData(), nullptr, nullptr,
-                          nullptr);
+        rc = sqlite3_exec(db, settingStatements()[i].toUtf8().constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                   : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw Error(message);
     }

@@ -13,11 +13,10 @@ QString utf8(const char* text) { return text ? QString::fromUtf8(text) : QString
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(SqliteConnection& connection, const QString& sql)
-    : connection_(connection) {
+SqliteStatement::SqliteStatement(SqliteConnection& connection, const QString& sql) : connection_(connection) {
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &stmt_,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &stmt_, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         connection.raiseLastError();
@@ -47,8 +46,7 @@ void SqliteStatement::bind(int index, const QVariant& value) {
     }
     default: {
         const QString text = value.toString();
-        rc = sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * 2),
-                                 SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
         break;
     }
     }
@@ -75,9 +73,7 @@ void SqliteStatement::execute() {
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
 
-QString SqliteStatement::columnName(int column) const {
-    return utf8(sqlite3_column_name(stmt_, column));
-}
+QString SqliteStatement::columnName(int column) const { return utf8(sqlite3_column_name(stmt_, column)); }
 
 QString SqliteStatement::originTable(int column) const {
     return utf8(sqlite3_column_table_name(stmt_, column));

@@ -29,7 +29,8 @@ Loaded load() {
     if (!resolve(curl.globalInit, "curl_global_init") || !resolve(curl.easyInit, "curl_easy_init") ||
         !resolve(curl.easyCleanup, "curl_easy_cleanup") || !resolve(curl.easyReset, "curl_easy_reset") ||
         !resolve(curl.easySetopt, "curl_easy_setopt") || !resolve(curl.easyPerform, "curl_easy_perform") ||
-        !resolve(curl.easyStrerror, "curl_easy_strerror") || !resolve(curl.slistAppend, "curl_slist_append") ||
+        !resolve(curl.easyStrerror, "curl_easy_strerror") ||
+        !resolve(curl.slistAppend, "curl_slist_append") ||
         !resolve(curl.slistFreeAll, "curl_slist_free_all")) {
         return {std::nullopt, library->errorString()};
     }

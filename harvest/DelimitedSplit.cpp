@@ -16,7 +16,8 @@ QStringList delimitedSplit(QStringView text, QChar delimiter) {
     QStringList items;
     qsizetype i = 0;
     const auto skipBlanks = [&] {
-        while (i < end && isBlank(text[i])) ++i;
+        while (i < end && isBlank(text[i]))
+            ++i;
     };
 
     skipBlanks();
@@ -36,7 +37,8 @@ QStringList delimitedSplit(QStringView text, QChar delimiter) {
             }
         } else {
             const qsizetype start = i;
-            while (i < end && text[i] != delimiter && text[i].unicode() > 32) ++i;
+            while (i < end && text[i] != delimiter && text[i].unicode() > 32)
+                ++i;
             item = text.mid(start, i - start).toString();
         }
         items.append(item);

@@ -18,8 +18,7 @@ constexpr int kExitDelayMs = 10000;
 
 }  // namespace
 
-void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
-                const QString& serviceBaseAddress) {
+void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& serviceBaseAddress) {
     host.setLabel(Label::Status, {});
     host.setLabel(Label::File, {});
     host.setLabel(Label::Date,

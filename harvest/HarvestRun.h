@@ -12,7 +12,6 @@ class RunStrings;
 // archive, asks the catalog whether the day's picture is known, and either starts
 // its download and arms the exit timer or reports it as known. A failure ends the
 // run by raising it; the worker rule drops it silently.
-void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
-                const QString& serviceBaseAddress);
+void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& serviceBaseAddress);
 
 }  // namespace daypaper::harvest

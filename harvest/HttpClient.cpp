@@ -192,10 +192,10 @@ void HttpClient::run(const QString& address, Exchange& exchange) {
         perform(url, exchange);
         if (exchange.isRedirect()) {
             if (++redirects >= kRedirectMaximum) {
-                throw HttpError(exchange.status,
-                                QStringLiteral("too many redirects (%1)")
-                                    .arg(QString::fromLatin1(exchange.statusLine)),
-                                {});
+                throw HttpError(
+                    exchange.status,
+                    QStringLiteral("too many redirects (%1)").arg(QString::fromLatin1(exchange.statusLine)),
+                    {});
             }
             const QUrl target = url.resolved(QUrl::fromEncoded(exchange.location));
             if (target.scheme() != QLatin1String("http")) {

@@ -23,9 +23,7 @@ QString gvariantString(const QString& text) {
     return u'\'' + escaped + u'\'';
 }
 
-QString fileUri(const QString& path) {
-    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
-}
+QString fileUri(const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); }
 
 DesktopCommand gsettings(const char* schema, const char* key, const QString& value) {
     return {QStringLiteral("gsettings"),
@@ -41,16 +39,16 @@ QStringList desktopsOf(const QString& currentDesktop) {
 void applyOnXfce(const QString& path) {
     std::thread([path] {
         QProcess list;
-        list.start(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
-                                                    QStringLiteral("-l")});
+        list.start(QStringLiteral("xfconf-query"),
+                   {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")});
         if (!list.waitForFinished(10000)) return;
         const QStringList properties = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
         for (const QString& property : properties) {
             if (property.trimmed().endsWith(QLatin1String("/last-image"))) {
-                QProcess::startDetached(QStringLiteral("xfconf-query"),
-                                        {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
-                                         QStringLiteral("-p"), property.trimmed(),
-                                         QStringLiteral("-s"), path});
+                QProcess::startDetached(
+                    QStringLiteral("xfconf-query"),
+                    {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"),
+                     property.trimmed(), QStringLiteral("-s"), path});
             }
         }
     }).detach();

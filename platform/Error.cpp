@@ -2,8 +2,7 @@
 
 namespace daypaper {
 
-Error::Error(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+Error::Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 QString errorText(const std::exception& e) {
     if (const auto* own = dynamic_cast<const Error*>(&e)) {

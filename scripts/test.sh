@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its tests with
+# Installs what is missing, checks the format, builds the program and its tests with
 # warnings as errors, and runs every test; then the whole suite again under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the threading tests under
 # ThreadSanitizer, each in a build folder of its own (CMakePresets.json).
@@ -8,6 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 ./scripts/setup.sh
+./scripts/check-format.sh
 
 for preset in test asan tsan; do
     echo "== $preset"

@@ -38,8 +38,8 @@ void startWorker(std::function<void()> job) {
             }
         });
     } catch (const std::system_error& e) {
-        throw Error(QStringLiteral("Thread creation error: %1")
-                        .arg(QString::fromLocal8Bit(e.code().message())));
+        throw Error(
+            QStringLiteral("Thread creation error: %1").arg(QString::fromLocal8Bit(e.code().message())));
     }
 }
 

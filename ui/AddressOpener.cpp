@@ -13,9 +13,7 @@ std::function<void(const QUrl&)>& opener() {
 
 }  // namespace
 
-void setAddressOpener(std::function<void(const QUrl&)> replacement) {
-    opener() = std::move(replacement);
-}
+void setAddressOpener(std::function<void(const QUrl&)> replacement) { opener() = std::move(replacement); }
 
 void openAddress(const QUrl& address) {
     if (opener()) {

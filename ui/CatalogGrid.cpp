@@ -45,18 +45,14 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
         titles->resizeSection(column, widths[column]);
     }
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
-        guarded([&] {
-            titleClicked(column, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
-        });
+        guarded([&] { titleClicked(column, QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
     });
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                guarded([&] { dataset_.setCurrentRow(current.row()); });
-            });
+            [this](const QModelIndex& current) { guarded([&] { dataset_.setCurrentRow(current.row()); }); });
     connect(&dataset_, &Dataset::currentRowChanged, this, [this](int row) {
         if (currentIndex().row() != row) {
             const int column = std::max(currentIndex().column(), 0);

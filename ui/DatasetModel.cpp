@@ -19,9 +19,8 @@ DatasetModel::DatasetModel(Dataset& dataset, std::vector<GridColumn> columns, QO
     connect(&dataset_, &Dataset::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
     connect(&dataset_, &Dataset::rowRemoved, this, &DatasetModel::endRemoveRows);
-    connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
-        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(&dataset_, &Dataset::rowChanged, this,
+            [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); });
     connect(&dataset_, &Dataset::currentRowChanged, this, [this](int row) {
         const int before = indicatorRow_;
         indicatorRow_ = row;

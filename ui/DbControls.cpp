@@ -10,8 +10,7 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
 
-DbEdit::DbEdit(catalog::DataSource& source, const QString& field, QWidget* parent)
-    : QLineEdit(parent) {
+DbEdit::DbEdit(catalog::DataSource& source, const QString& field, QWidget* parent) : QLineEdit(parent) {
     link_ = new FieldLink(source, field, this, [this](const QVariant& value, bool editable) {
         setReadOnly(!editable);
         const QString text = value.toString();
@@ -22,8 +21,7 @@ DbEdit::DbEdit(catalog::DataSource& source, const QString& field, QWidget* paren
     connect(this, &QLineEdit::textEdited, link_, [this](const QString& text) { link_->write(text); });
 }
 
-DbMemo::DbMemo(catalog::DataSource& source, const QString& field, QWidget* parent)
-    : QPlainTextEdit(parent) {
+DbMemo::DbMemo(catalog::DataSource& source, const QString& field, QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     link_ = new FieldLink(source, field, this, [this](const QVariant& value, bool editable) {
         setReadOnly(!editable);

@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include "threads/Worker.h"
 #include "catalog/CatalogEntrySave.h"
 #include "catalog/CatalogModule.h"
 #include "catalog/DataSource.h"
@@ -10,14 +9,15 @@
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
+#include "threads/Worker.h"
 #include "ui/AddressOpener.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/ErrorBox.h"
-#include "ui/MainWindowHost.h"
 #include "ui/LinkLabel.h"
-#include "ui/PixelIcon.h"
+#include "ui/MainWindowHost.h"
 #include "ui/PictureWindow.h"
+#include "ui/PixelIcon.h"
 #include "ui/WaitPointer.h"
 
 #include <QAction>
@@ -68,8 +68,8 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     setWindowTitle(QStringLiteral("Form1"));
     QFont font;
     // Tahoma where it is installed; the fallbacks carry Latin and Chinese text.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(11);
     setFont(font);
     setBackgroundRole(QPalette::Button);
@@ -80,8 +80,8 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     context_->http = idhtp1;
     context_->strings = std::move(runStrings);
     context_->serviceBaseAddress = serviceBaseAddress_;
-    context_->host = std::make_shared<MainWindowHost>(
-        this, [context = std::weak_ptr<WorkerContext>(context_)] {
+    context_->host =
+        std::make_shared<MainWindowHost>(this, [context = std::weak_ptr<WorkerContext>(context_)] {
             if (const auto shared = context.lock()) {
                 threads::startWorker([shared] { doal(*shared); });
             }
@@ -101,10 +101,10 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
 
     // The panel first, then the grid; within the panel the stored order.
     QWidget* previous = btn2;
-    for (QWidget* next : {static_cast<QWidget*>(edtdate), static_cast<QWidget*>(dbdthimage),
-                          static_cast<QWidget*>(dbmhexplain), static_cast<QWidget*>(dbdthcaption),
-                          static_cast<QWidget*>(dbdthID), static_cast<QWidget*>(btn3),
-                          static_cast<QWidget*>(dbgrdh1)}) {
+    for (QWidget* next :
+         {static_cast<QWidget*>(edtdate), static_cast<QWidget*>(dbdthimage),
+          static_cast<QWidget*>(dbmhexplain), static_cast<QWidget*>(dbdthcaption),
+          static_cast<QWidget*>(dbdthID), static_cast<QWidget*>(btn3), static_cast<QWidget*>(dbgrdh1)}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -150,8 +150,10 @@ void MainWindow::buildPanel() {
     catalog::DataSource& ds1 = catalog_.ds1;
     edtdate = placed(new DbDateEdit(ds1, QStringLiteral("date"), pnl1), "edtdate", {48, 254, 193, 21});
     dbdthimage = placed(new DbEdit(ds1, QStringLiteral("image"), pnl1), "dbdthimage", {48, 226, 427, 21});
-    dbmhexplain = placed(new DbMemo(ds1, QStringLiteral("explain"), pnl1), "dbmhexplain", {48, 111, 427, 109});
-    dbdthcaption = placed(new DbEdit(ds1, QStringLiteral("caption"), pnl1), "dbdthcaption", {48, 84, 427, 21});
+    dbmhexplain =
+        placed(new DbMemo(ds1, QStringLiteral("explain"), pnl1), "dbmhexplain", {48, 111, 427, 109});
+    dbdthcaption =
+        placed(new DbEdit(ds1, QStringLiteral("caption"), pnl1), "dbdthcaption", {48, 84, 427, 21});
     dbdthID = placed(new DbEdit(ds1, QStringLiteral("ID"), pnl1), "dbdthID", {48, 57, 427, 21});
     dbdthID->setStyleSheet(QStringLiteral("color: red;"));
 }

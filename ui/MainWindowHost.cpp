@@ -1,11 +1,11 @@
 #include "ui/MainWindowHost.h"
 
-#include "threads/HandOff.h"
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "platform/ProgramFile.h"
-#include "ui/MessageBoxes.h"
+#include "threads/HandOff.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
 
 #include <chrono>
 #include <thread>
@@ -36,9 +36,7 @@ void MainWindowHost::recentList() {
     handOff([this] { form().catalog().recentList(); });
 }
 
-void MainWindowHost::startDownload() {
-    startDownloadWorker_();
-}
+void MainWindowHost::startDownload() { startDownloadWorker_(); }
 
 void MainWindowHost::armExitTimer() {
     handOff([this] { form().armExitTimer(); });
@@ -46,8 +44,8 @@ void MainWindowHost::armExitTimer() {
 
 void MainWindowHost::showMessage(const QString& text) {
     handOff([text] {
-        showMessageBox({platform::applicationTitle(platform::programFilePath()), text,
-                        QMessageBox::NoIcon, QMessageBox::Ok});
+        showMessageBox({platform::applicationTitle(platform::programFilePath()), text, QMessageBox::NoIcon,
+                        QMessageBox::Ok});
     });
 }
 

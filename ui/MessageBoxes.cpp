@@ -19,8 +19,7 @@ QMessageBox::StandardButton showMessageBox(const MessageBoxRequest& request) {
     if (answerer()) {
         return answerer()(request);
     }
-    QMessageBox box(request.icon, request.title, request.text, request.buttons,
-                    QApplication::activeWindow());
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, QApplication::activeWindow());
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -20,9 +20,10 @@ struct Module {
 // code's data.
 const Module& module() {
     static const Module loaded = [] {
-        auto* library = new QLibrary(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kDaypaperMetafileModuleFile)));
-        return Module{library, reinterpret_cast<DaypaperDrawMetafile>(library->resolve(kDaypaperDrawMetafileSymbol))};
+        auto* library = new QLibrary(QDir(QCoreApplication::applicationDirPath())
+                                         .filePath(QLatin1String(kDaypaperMetafileModuleFile)));
+        return Module{library,
+                      reinterpret_cast<DaypaperDrawMetafile>(library->resolve(kDaypaperDrawMetafileSymbol))};
     }();
     return loaded;
 }

@@ -16,7 +16,8 @@ QImage readRaster(const QString& path, const char* format) {
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();
     if (image.isNull()) {
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
+        throw Error(
+            QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
     }
     return image;
 }

@@ -3,8 +3,7 @@
 namespace daypaper::ui {
 
 SortMarker nextSortMarker(const SortMarker& current, int clickedColumn, bool ctrl) {
-    const SortMarker::Direction now =
-        current.column == clickedColumn ? current.direction : SortMarker::None;
+    const SortMarker::Direction now = current.column == clickedColumn ? current.direction : SortMarker::None;
     SortMarker::Direction next = SortMarker::First;
     if (now == SortMarker::First) {
         next = SortMarker::Reverse;

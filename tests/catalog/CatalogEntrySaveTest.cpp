@@ -8,9 +8,9 @@
 #include <sqlite3.h>
 
 using daypaper::Error;
+using daypaper::catalog::CatalogModule;
 using daypaper::catalog::EntryValues;
 using daypaper::catalog::saveCatalogEntry;
-using daypaper::catalog::CatalogModule;
 using daypaper::test::TempCatalog;
 
 namespace {

@@ -8,8 +8,8 @@
 #include <sqlite3.h>
 
 using daypaper::Error;
-using daypaper::catalog::Dataset;
 using daypaper::catalog::CatalogModule;
+using daypaper::catalog::Dataset;
 using daypaper::test::TempCatalog;
 
 namespace {

@@ -103,8 +103,8 @@ TEST_F(Download, ServerThatStopsAnsweringMidPictureLeavesNoFile) {
     http.setStalledReadTimeout(std::chrono::seconds(1));
     server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start"});
     download("/silent.jpg");
-    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：silent.jpg", "memo " + server.url("/silent.jpg"),
-                                         "lbl1=下载失败"}));
+    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：silent.jpg",
+                                         "memo " + server.url("/silent.jpg"), "lbl1=下载失败"}));
     EXPECT_TRUE(imageFiles().isEmpty());
 }
 
@@ -147,11 +147,10 @@ TEST_F(Download, WallpaperKeyMissingKeepsThePictureButSavesNoRow) {
     ASSERT_TRUE(QDir(hive + "/Control Panel/Desktop").removeRecursively());
     server.enqueue({picture()});
     download("/p.jpg");
-    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：p.jpg", "memo " + server.url("/p.jpg"),
-                                         "lbl1=下载失败"}));
+    EXPECT_EQ(host.calls(),
+              (QStringList{"box 下载出错1 文件名：p.jpg", "memo " + server.url("/p.jpg"), "lbl1=下载失败"}));
     EXPECT_TRUE(QFile::exists(imageFolder() + "p.jpg"));
-    EXPECT_FALSE(QFileInfo::exists(hive + "/Control Panel/Desktop"))
-        << "the key is never created";
+    EXPECT_FALSE(QFileInfo::exists(hive + "/Control Panel/Desktop")) << "the key is never created";
 }
 
 TEST_F(Download, FailedCatalogSaveKeepsPictureWallpaperAndName) {

@@ -27,7 +27,8 @@ TEST(FileNaming, DelimitedSplit) {
         {"  \t a", u'/', {"a"}},
         {"", u'/', {}},
         {" \n\t", u'/', {}},
-        {"th?id=OHR.X_1920x1080.jpg&rf=LaDigue&pid=hp", u'&',
+        {"th?id=OHR.X_1920x1080.jpg&rf=LaDigue&pid=hp",
+         u'&',
          {"th?id=OHR.X_1920x1080.jpg", "rf=LaDigue", "pid=hp"}},
         {QString("a/b") + QChar(0) + "/c", u'/', {"a", "b"}},
         {"a b/c", u'/', {"a", "b", "c"}},
@@ -45,8 +46,8 @@ TEST(FileNaming, LastSegmentAndBothNames) {
         QString stored;
     };
     const std::vector<Case> cases{
-        {"http://h/pictures/Example_1920x1080.jpg", "Example_1920x1080.jpg",
-         "Example_1920x1080.jpg", "Example_1920x1080.jpg"},
+        {"http://h/pictures/Example_1920x1080.jpg", "Example_1920x1080.jpg", "Example_1920x1080.jpg",
+         "Example_1920x1080.jpg"},
         {"http://h/pictures/show?id=Example_1920x1080.jpg", "show?id=Example_1920x1080.jpg",
          "Example_1920x1080.jpg", "Example_1920x1080.jpg"},
         {"http://h/name.jpg?x=1", "name.jpg?x=1", "name.jpg", "name.jpg"},

@@ -11,8 +11,8 @@
 #include <QDate>
 
 using daypaper::harvest::HttpClient;
-using daypaper::harvest::RunStrings;
 using daypaper::harvest::runHarvest;
+using daypaper::harvest::RunStrings;
 using daypaper::test::FakeHttpServer;
 using daypaper::test::RecordingHost;
 
@@ -47,7 +47,8 @@ protected:
     }
     QStringList targets() {
         QStringList list;
-        for (const QByteArray& request : server.requests()) list << QString::fromUtf8(request.split(' ')[1]);
+        for (const QByteArray& request : server.requests())
+            list << QString::fromUtf8(request.split(' ')[1]);
         return list;
     }
     bool run() {
@@ -90,15 +91,16 @@ TEST_F(Harvest, KnownPictureIsReportedAndTheProgramStaysOpen) {
     host.lookupRows = 2;
     ASSERT_TRUE(run());
     const QString url = base() + "/az/hprichbg/rb/Known.jpg";
-    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url,
-                                         "lbl1=已存在" + url, "lbl2=停止下载", "recent"}));
+    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url, "lbl1=已存在" + url,
+                                         "lbl2=停止下载", "recent"}));
 }
 
 TEST_F(Harvest, PagesWithoutMatchesKeepEarlierValuesAndLeaveTheSnippetAddressEmpty) {
     strings.set(RunStrings::ImageCaption, "earlier caption");
     strings.set(RunStrings::ImageExplain, "earlier explain");
-    server.enqueue({html("<a class=\"sc_light\" title=\"no closing paren\">"
-                         "<div data-date=\"\"></div>")});
+    server.enqueue(
+        {html("<a class=\"sc_light\" title=\"no closing paren\">"
+              "<div data-date=\"\"></div>")});
     server.enqueue({html("<div id=\"hplaSnippet\">has a \" quote</div>")});
     server.enqueue({archive("")});
     ASSERT_TRUE(run());
@@ -128,7 +130,8 @@ TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
     for (const Case& c : cases) {
         RecordingHost fresh;
         strings.set(RunStrings::ImageUrl, "http://earlier/x.jpg");
-        for (const QByteArray& reply : c.replies) server.enqueue({reply});
+        for (const QByteArray& reply : c.replies)
+            server.enqueue({reply});
         EXPECT_THROW(runHarvest(http, strings, fresh, base()), std::exception) << c.what;
         EXPECT_EQ(fresh.calls(), (QStringList{"lbl1=", "lbl2=", today()})) << c.what;
         EXPECT_EQ(strings.get(RunStrings::ImageUrl), "http://earlier/x.jpg") << c.what;
@@ -156,7 +159,8 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     RecordingHost reopenFails;
     reopenFails.failing = {"recent"};
     runHarvest(http, strings, reopenFails, base());
-    EXPECT_EQ(reopenFails.calls().mid(3), (QStringList{"lookup " + base() + "/p.jpg", "recent", "wait 10000", "arm"}))
+    EXPECT_EQ(reopenFails.calls().mid(3),
+              (QStringList{"lookup " + base() + "/p.jpg", "recent", "wait 10000", "arm"}))
         << "no download after a failed reopen, but the exit timer is still armed";
 
     serve();

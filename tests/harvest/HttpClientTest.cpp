@@ -76,7 +76,8 @@ TEST_F(Http, CookiesLongerPathsFirstOlderFirstNeverSecureOverHttp) {
 
 TEST_F(Http, FourteenRedirectsAreFollowedWithTheirCookies) {
     server.enqueue({redirect("/r1", {"Set-Cookie: hop=1"})});
-    for (int i = 1; i < 14; ++i) server.enqueue({redirect("/r" + QByteArray::number(i + 1))});
+    for (int i = 1; i < 14; ++i)
+        server.enqueue({redirect("/r" + QByteArray::number(i + 1))});
     server.enqueue({ok("end")});
     EXPECT_EQ(client.get(server.url("/r0")), "end");
     const auto requests = server.requests();
@@ -86,7 +87,8 @@ TEST_F(Http, FourteenRedirectsAreFollowedWithTheirCookies) {
 }
 
 TEST_F(Http, FifteenthRedirectIsAnError) {
-    for (int i = 0; i < 15; ++i) server.enqueue({redirect("/again")});
+    for (int i = 0; i < 15; ++i)
+        server.enqueue({redirect("/again")});
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     try {
@@ -152,8 +154,9 @@ TEST_F(Http, ErrorStatusesCarryCodeLineAndBodyAndLeaveTheStreamAsItWas) {
 
 TEST_F(Http, BodiesByLengthChunksOrCloseAndInterimReplies) {
     server.enqueue({"HTTP/1.1 204 No Content\r\n\r\n"});
-    server.enqueue({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "3\r\nabc\r\n4\r\ndefg\r\n0\r\n\r\n"});
+    server.enqueue(
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "3\r\nabc\r\n4\r\ndefg\r\n0\r\n\r\n"});
     server.enqueue({"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\ninterim"});
     server.enqueue({"HTTP/1.1 200 OK\r\n\r\nuntil close", /*close=*/true});
     EXPECT_EQ(client.get(server.url("/204")), "");

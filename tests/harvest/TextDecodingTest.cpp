@@ -31,12 +31,10 @@ TEST(TextDecoding, CharsetRulesAndConverters) {
          QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><a>必应</a>")},
         {"xml without declaration is UTF-8", "application/xml", "<a>\xC3\xA9</a>",
          QStringLiteral("<a>é</a>")},
-        {"xml byte-order mark", "application/xml", QByteArray("\xFF\xFE<\0a\0>\0", 8),
-         QStringLiteral("<a>")},
+        {"xml byte-order mark", "application/xml", QByteArray("\xFF\xFE<\0a\0>\0", 8), QStringLiteral("<a>")},
         {"text/* default", "text/css", "\xE9", QStringLiteral("é")},
         {"text/xml default is us-ascii", "text/xml", "<a/>", QStringLiteral("<a/>")},
-        {"json is UTF-8", "application/json", "{\"t\":\"\xE5\xBF\x85\"}",
-         QStringLiteral("{\"t\":\"必\"}")},
+        {"json is UTF-8", "application/json", "{\"t\":\"\xE5\xBF\x85\"}", QStringLiteral("{\"t\":\"必\"}")},
         {"+json is UTF-8", "application/vnd.x+json", "\xE5\xBF\x85", QStringLiteral("必")},
         {"other types byte for byte", "application/octet-stream", "\xE5\xBF\x85",
          QString::fromLatin1("\xE5\xBF\x85")},
@@ -51,7 +49,10 @@ TEST(TextDecoding, CharsetRulesAndConverters) {
 }
 
 TEST(TextDecoding, InvalidBytesBecomeReplacementCharacters) {
-    const QString text = decodeReplyText("a\xFF" "b", "text/plain; charset=us-ascii");
+    const QString text = decodeReplyText(
+        "a\xFF"
+        "b",
+        "text/plain; charset=us-ascii");
     ASSERT_EQ(text.size(), 3);
     EXPECT_EQ(text[0], u'a');
     EXPECT_NE(text[1], u'\xFF') << "not taken byte for byte";

@@ -36,15 +36,18 @@ protected:
     void writeTool(const char* name) {
         QFile script(tools.filePath(QLatin1String(name)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "line=\"$(basename \"$0\")\"\n"
-                     "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
-                     "echo \"$line\" >> \"" + tools.filePath("calls.log").toUtf8() + "\"\n"
-                     "if [ \"$1 $2 $3\" = \"-c xfce4-desktop -l\" ]; then\n"
-                     "  echo /backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
-                     "  echo /backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
-                     "  echo /backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
-                     "fi\n");
+        script.write(
+            "#!/bin/sh\n"
+            "line=\"$(basename \"$0\")\"\n"
+            "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
+            "echo \"$line\" >> \"" +
+            tools.filePath("calls.log").toUtf8() +
+            "\"\n"
+            "if [ \"$1 $2 $3\" = \"-c xfce4-desktop -l\" ]; then\n"
+            "  echo /backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+            "  echo /backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
+            "  echo /backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
+            "fi\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
@@ -127,8 +130,12 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
           "gsettings <set> <org.mate.background> <picture-options> <'zoom'>"}},
         {"XFCE",
          {"xfconf-query <-c> <xfce4-desktop> <-l>",
-          "xfconf-query <-c> <xfce4-desktop> <-p> </backdrop/screen0/monitorHDMI-1/workspace0/last-image> <-s> <" + path + ">",
-          "xfconf-query <-c> <xfce4-desktop> <-p> </backdrop/screen0/monitoreDP-1/workspace0/last-image> <-s> <" + path + ">"}},
+          "xfconf-query <-c> <xfce4-desktop> <-p> </backdrop/screen0/monitorHDMI-1/workspace0/last-image> "
+          "<-s> <" +
+              path + ">",
+          "xfconf-query <-c> <xfce4-desktop> <-p> </backdrop/screen0/monitoreDP-1/workspace0/last-image> "
+          "<-s> <" +
+              path + ">"}},
     };
     for (const Case& c : cases) {
         QFile::remove(tools.filePath("calls.log"));

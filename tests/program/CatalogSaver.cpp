@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     daypaper::catalog::CatalogModule dataModule;
     for (int n = 0;; ++n) {
         const QString tag = round + u'-' + QString::number(n);
-        daypaper::catalog::saveCatalogEntry(
-            dataModule, {.imageUrl = [&] { return "http://h/" + tag + ".jpg"; },
-                         .caption = [&] { return tag; },
-                         .explain = [&] { return QString(4000, u'x') + tag; },
-                         .setExplain = [](const QString&) {}});
+        daypaper::catalog::saveCatalogEntry(dataModule,
+                                            {.imageUrl = [&] { return "http://h/" + tag + ".jpg"; },
+                                             .caption = [&] { return tag; },
+                                             .explain = [&] { return QString(4000, u'x') + tag; },
+                                             .setExplain = [](const QString&) {}});
         std::printf("%s\n", qPrintable(tag));
         std::fflush(stdout);
     }

@@ -32,23 +32,26 @@ protected:
     // The three pages of a day whose picture is stored as name.
     void servePages(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) {
         const auto html = [](const QByteArray& body) {
-            return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
+            return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"},
+                                            body);
         };
-        server.enqueue({html("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
-                             "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
+        server.enqueue(
+            {html("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
+                  "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
         server.enqueue({html("<div id=\"hplaSnippet\">灯塔的故事</div>")});
-        server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
-                                                 "{\"images\":[{\"url\":\"/th?id=" + name.toUtf8() +
-                                                     "&rf=x\"}]}")});
+        server.enqueue(
+            {FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                      "{\"images\":[{\"url\":\"/th?id=" + name.toUtf8() + "&rf=x\"}]}")});
     }
     // The pages, then pictureReply to the picture's request (the whole kPicture when
     // empty).
     void serveTheDay(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
                      const QByteArray& pictureReply = {}) {
         servePages(name);
-        server.enqueue({pictureReply.isEmpty()
-                            ? FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)
-                            : pictureReply});
+        server.enqueue(
+            {pictureReply.isEmpty()
+                 ? FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)
+                 : pictureReply});
     }
 
     void start(QProcess& instance) {

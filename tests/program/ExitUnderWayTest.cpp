@@ -30,7 +30,8 @@ void killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
 TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
     // Large enough that fetching, writing and cataloguing it take some milliseconds.
     const QByteArray picture = QByteArray(8 * 1024 * 1024, '\x5A');
-    const QByteArray reply = FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
+    const QByteArray reply =
+        FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
     QDir images(bin.filePath("image"));
     int rows = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -49,11 +50,15 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
                 << file.fileName().toStdString();
         }
         ASSERT_EQ(catalog.scalar("pragma integrity_check"), "ok");
-        EXPECT_EQ(catalog.scalar("select count(*) from image where caption <> '灯塔 (© 摄影师)' "
-                                 "or explain <> '灯塔的故事' or date not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"),
-                  "0");
+        EXPECT_EQ(
+            catalog.scalar(
+                "select count(*) from image where caption <> '灯塔 (© 摄影师)' "
+                "or explain <> '灯塔的故事' or date not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"),
+            "0");
         rows = catalog.scalar("select count(*) from image").toInt();
-        if (catalog.scalar(QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(name))) != "0") {
+        if (catalog.scalar(
+                QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(name))) !=
+            "0") {
             EXPECT_TRUE(images.exists(name)) << "a row only for a stored picture";
         }
         catalog.disconnect();

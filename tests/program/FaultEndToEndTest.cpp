@@ -16,8 +16,8 @@ TEST_F(CatalogHeldElsewhere, SecondInstanceStoresThePictureButCannotCatalogueIt)
     // The first instance finds its picture known and stays open, having only read.
     servePages();
     start();
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3 && catalogReadLockHeld(catalog.path()); },
-                        20000));
+    ASSERT_TRUE(
+        waitFor([&] { return server.requests().size() >= 3 && catalogReadLockHeld(catalog.path()); }, 20000));
 
     const QString harbour = QStringLiteral("OHR.Harbour_1920x1080.jpg");
     serveTheDay(harbour);

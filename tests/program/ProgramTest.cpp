@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-
 using daypaper::test::TempCatalog;
 using daypaper::test::waitFor;
 

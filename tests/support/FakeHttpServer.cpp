@@ -34,11 +34,14 @@ FakeHttpServer::~FakeHttpServer() {
     acceptor_.join();
     {
         std::lock_guard lock(mutex_);
-        for (int fd : clients_) ::shutdown(fd, SHUT_RDWR);
+        for (int fd : clients_)
+            ::shutdown(fd, SHUT_RDWR);
     }
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        t.join();
     // Closed only here, so that no descriptor number is reused while in the list.
-    for (int fd : clients_) ::close(fd);
+    for (int fd : clients_)
+        ::close(fd);
     ::close(listener_);
 }
 
@@ -54,7 +57,8 @@ void FakeHttpServer::enqueue(Reply reply) {
 QByteArray FakeHttpServer::response(const QByteArray& statusLine, const QByteArrayList& headers,
                                     const QByteArray& body) {
     QByteArray bytes = statusLine + "\r\n";
-    for (const QByteArray& header : headers) bytes += header + "\r\n";
+    for (const QByteArray& header : headers)
+        bytes += header + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     return bytes;
 }
@@ -117,8 +121,8 @@ void FakeHttpServer::serve(int fd) {
         // Logged before sending: once the client has the reply, the log already has it.
         log("replied");
         for (qsizetype sent = 0; sent < reply.bytes.size();) {
-            const ssize_t n = ::send(fd, reply.bytes.constData() + sent,
-                                     size_t(reply.bytes.size() - sent), MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd, reply.bytes.constData() + sent, size_t(reply.bytes.size() - sent), MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += n;
         }

@@ -43,12 +43,15 @@ public:
         qunsetenv(name);
     }
     // Puts folder in front of the search path for programs.
-    void prependPath(const QString& folder) { set("PATH", QFile::encodeName(folder) + ':' + qgetenv("PATH")); }
+    void prependPath(const QString& folder) {
+        set("PATH", QFile::encodeName(folder) + ':' + qgetenv("PATH"));
+    }
 
 private:
     void remember(const char* name) {
         if (!saved_.contains(name)) {
-            saved_.emplace(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            saved_.emplace(name,
+                           qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         }
     }
 

@@ -36,9 +36,10 @@ QByteArray redSquareWmf() {
     out << quint32(5) << quint16(0x020B) << qint16(0) << qint16(0);      // SetWindowOrg 0,0
     out << quint32(5) << quint16(0x020C) << qint16(100) << qint16(100);  // SetWindowExt 100,100
     out << quint32(7) << quint16(0x02FC) << quint16(0) << quint32(0x000000FF) << quint16(0);  // red brush
-    out << quint32(4) << quint16(0x012D) << quint16(0);                                   // select it
-    out << quint32(7) << quint16(0x041B) << qint16(100) << qint16(100) << qint16(0) << qint16(0);  // rectangle
-    out << quint32(3) << quint16(0);                                                      // end
+    out << quint32(4) << quint16(0x012D) << quint16(0);                                       // select it
+    out << quint32(7) << quint16(0x041B) << qint16(100) << qint16(100) << qint16(0)
+        << qint16(0);                 // rectangle
+    out << quint32(3) << quint16(0);  // end
     return bytes;
 }
 
@@ -48,10 +49,10 @@ QByteArray redSquareEmf() {
     littleEndian(out);
     // Header: bounds in pixels, frame in 0.01 mm, " EMF", version, 168 bytes, 5 records,
     // 2 handles, no description or palette, a 1920 x 1080 device of 508 x 286 mm.
-    out << quint32(1) << quint32(88) << qint32(0) << qint32(0) << qint32(99) << qint32(99)
-        << qint32(0) << qint32(0) << qint32(2646) << qint32(2646) << quint32(0x464D4520)
-        << quint32(0x10000) << quint32(168) << quint32(5) << quint16(2) << quint16(0) << quint32(0)
-        << quint32(0) << quint32(0) << qint32(1920) << qint32(1080) << qint32(508) << qint32(286);
+    out << quint32(1) << quint32(88) << qint32(0) << qint32(0) << qint32(99) << qint32(99) << qint32(0)
+        << qint32(0) << qint32(2646) << qint32(2646) << quint32(0x464D4520) << quint32(0x10000)
+        << quint32(168) << quint32(5) << quint16(2) << quint16(0) << quint32(0) << quint32(0) << quint32(0)
+        << qint32(1920) << qint32(1080) << qint32(508) << qint32(286);
     out << quint32(39) << quint32(24) << quint32(1) << quint32(0) << quint32(0x000000FF) << quint32(0);
     out << quint32(37) << quint32(12) << quint32(1);
     out << quint32(43) << quint32(24) << qint32(0) << qint32(0) << qint32(100) << qint32(100);

@@ -42,8 +42,8 @@ QString TempCatalog::scalar(const QString& query) { return test::scalar(db(), qu
 
 qint64 insertRow(sqlite3* db, const CatalogRow& row) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "insert into image (image, caption, explain, date) values (?,?,?,?)",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "insert into image (image, caption, explain, date) values (?,?,?,?)", -1, &stmt,
+                       nullptr);
     int index = 1;
     for (const QString* value : {&row.image, &row.caption, &row.explain, &row.date}) {
         const QByteArray text = value->toUtf8();

@@ -1,8 +1,8 @@
 // The hand-off: order, waiting, results, errors, nested message loops, and refusal
 // once the loop has ended.
-#include "threads/HandOff.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
+#include "threads/HandOff.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <thread>
 
 using daypaper::Error;
+using daypaper::test::waitFor;
 using daypaper::threads::handOff;
 using daypaper::threads::HandOffQueue;
-using daypaper::test::waitFor;
 
 namespace {
 
@@ -25,7 +25,8 @@ protected:
     void SetUp() override { HandOffQueue::install(queue); }
     void TearDown() override {
         queue->close();
-        for (auto& t : threads) t.join();
+        for (auto& t : threads)
+            t.join();
     }
 
     template <class F>
@@ -52,12 +53,14 @@ TEST_F(HandOff, UnitsQueuedBeforeTheLoopRunInOrderOnTheUiThreadOnceItRuns) {
             ++finished;
         });
         // No events are handled here, so the units wait in the queue.
-        while (queue->pendingCount() != std::size_t(i) + 1) std::this_thread::yield();
+        while (queue->pendingCount() != std::size_t(i) + 1)
+            std::this_thread::yield();
     }
     EXPECT_EQ(finished, 0) << "workers wait for their units";
     ASSERT_TRUE(waitFor([&] { return finished == 3; }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    for (QThread* t : ranOn) EXPECT_EQ(t, QThread::currentThread());
+    for (QThread* t : ranOn)
+        EXPECT_EQ(t, QThread::currentThread());
 }
 
 TEST_F(HandOff, ResultAndErrorComeBackToTheWorker) {
@@ -95,7 +98,8 @@ TEST_F(HandOff, UnitWithANestedLoopLetsLaterUnitsRun) {
         ++finished;
     });
     worker([&] {
-        while (!firstRunning) std::this_thread::yield();
+        while (!firstRunning)
+            std::this_thread::yield();
         handOff([&] { secondRan = true; });
         ++finished;
     });
@@ -118,7 +122,8 @@ TEST_F(HandOff, AfterTheLoopHasEndedNoUnitRuns) {
             ++refused;
         }
     });
-    while (queue->pendingCount() != 1) std::this_thread::yield();
+    while (queue->pendingCount() != 1)
+        std::this_thread::yield();
     queue->close();
     ASSERT_TRUE(waitFor([&] { return refused == 2; }));
     QCoreApplication::processEvents();

@@ -1,10 +1,10 @@
 // The worker rule: a detached thread per job, silent end on error, and the error
 // raised to the starter when no thread can be made.
-#include "threads/Worker.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "threads/Worker.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <system_error>
 
 using daypaper::Error;
-using daypaper::threads::startWorker;
 using daypaper::test::waitFor;
+using daypaper::threads::startWorker;
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(Worker, RunsTheJobOnItsOwnThreadWithoutTheStarterWaiting) {
     std::atomic<bool> finished = false;
     startWorker([&] {
         ranOn = QThread::currentThread();
-        while (!release) QThread::yieldCurrentThread();
+        while (!release)
+            QThread::yieldCurrentThread();
         finished = true;
     });
     ASSERT_TRUE(waitFor([&] { return ranOn.load() != nullptr; }));
@@ -60,15 +61,13 @@ TEST(Worker, AnErrorThatEscapesTheJobEndsItSilently) {
 }
 
 TEST(Worker, ThreadThatCannotBeMadeRaisesToTheStarter) {
-    daypaper::test::LauncherGuard failing([](std::function<void()>) {
-        throw std::system_error(EAGAIN, std::generic_category());
-    });
+    daypaper::test::LauncherGuard failing(
+        [](std::function<void()>) { throw std::system_error(EAGAIN, std::generic_category()); });
     try {
         startWorker([] {});
         ADD_FAILURE() << "expected the thread creation error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(),
-                  "Thread creation error: " +
-                      QString::fromStdString(std::generic_category().message(EAGAIN)));
+        EXPECT_EQ(e.message(), "Thread creation error: " +
+                                   QString::fromStdString(std::generic_category().message(EAGAIN)));
     }
 }

@@ -41,7 +41,8 @@ protected:
 
     QStringList ids() {
         QStringList list;
-        for (int row = 0; row < grid.model()->rowCount(); ++row) list << grid.model()->index(row, 0).data().toString();
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            list << grid.model()->index(row, 0).data().toString();
         return list;
     }
     QString currentId() { return grid.model()->index(dm.fdqry1.currentRow(), 0).data().toString(); }
@@ -210,7 +211,8 @@ TEST(GridModel, StaysAConsistentModelThroughOpenFetchSortAndDelete) {
         // Made after the first open: Qt 6.4's checker fetches from inside its own reset
         // handler, before it marks the reset finished, and takes the rows that arrive for
         // a fault of the model. Made here, it fetches the rest itself.
-        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester tester(grid.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
         while (grid.model()->canFetchMore({})) {
             grid.model()->fetchMore({});
         }

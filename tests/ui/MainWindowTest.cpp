@@ -1,10 +1,10 @@
 // The main window as a user meets it: layout, keyboard order, bound fields, the
 // buttons, the link label and the popup action.
-#include "ui/AddressOpener.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempCatalog.h"
 #include "tests/ui/WindowTest.h"
+#include "ui/AddressOpener.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
 #include "ui/LinkLabel.h"
@@ -55,7 +55,8 @@ protected:
     void fill(int rows) {
         for (int i = 1; i <= rows; ++i) {
             catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), QStringLiteral("标题%1").arg(i),
-                            QStringLiteral("说明%1").arg(i), QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
+                            QStringLiteral("说明%1").arg(i),
+                            QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
         }
     }
 
@@ -85,12 +86,22 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
         QRect geometry;  // an empty size: a label sized to its text
     };
     const std::vector<Place> places{
-        {the<QLabel>("lbl1"), {16, 12, 0, 0}},   {the<QLabel>("lbl2"), {16, 31, 0, 0}},    {the<QLabel>("lbl8"), {296, 31, 0, 0}},
-        {the<QLabel>("lbl3"), {30, 62, 0, 0}},   {the<QLabel>("lbl4"), {17, 85, 0, 0}},    {the<QLabel>("lbl5"), {17, 134, 0, 0}},
-        {the<QLabel>("lbl6"), {17, 230, 0, 0}},  {the<QLabel>("lbl7"), {17, 258, 0, 0}},   {the<QLabel>("lbl9"), {264, 258, 0, 0}},
-        {the<QPushButton>("btn1"), {16, 175, 85, 25}}, {the<QPushButton>("btn2"), {400, 26, 75, 25}}, {the<QPushButton>("btn3"), {400, 256, 75, 25}},
-        {the<DbDateEdit>("edtdate"), {48, 254, 193, 21}},      {the<DbEdit>("dbdthimage"), {48, 226, 427, 21}},
-        {the<DbMemo>("dbmhexplain"), {48, 111, 427, 109}}, {the<DbEdit>("dbdthcaption"), {48, 84, 427, 21}},
+        {the<QLabel>("lbl1"), {16, 12, 0, 0}},
+        {the<QLabel>("lbl2"), {16, 31, 0, 0}},
+        {the<QLabel>("lbl8"), {296, 31, 0, 0}},
+        {the<QLabel>("lbl3"), {30, 62, 0, 0}},
+        {the<QLabel>("lbl4"), {17, 85, 0, 0}},
+        {the<QLabel>("lbl5"), {17, 134, 0, 0}},
+        {the<QLabel>("lbl6"), {17, 230, 0, 0}},
+        {the<QLabel>("lbl7"), {17, 258, 0, 0}},
+        {the<QLabel>("lbl9"), {264, 258, 0, 0}},
+        {the<QPushButton>("btn1"), {16, 175, 85, 25}},
+        {the<QPushButton>("btn2"), {400, 26, 75, 25}},
+        {the<QPushButton>("btn3"), {400, 256, 75, 25}},
+        {the<DbDateEdit>("edtdate"), {48, 254, 193, 21}},
+        {the<DbEdit>("dbdthimage"), {48, 226, 427, 21}},
+        {the<DbMemo>("dbmhexplain"), {48, 111, 427, 109}},
+        {the<DbEdit>("dbdthcaption"), {48, 84, 427, 21}},
         {the<DbEdit>("dbdthID"), {48, 57, 427, 21}},
     };
     for (const Place& p : places) {
@@ -129,8 +140,8 @@ TEST_F(MainWindow, FocusStartsOnDownloadAgainAndTabFollowsTheStoredOrder) {
     for (QString& name : visited) {
         if (name.isEmpty() || name == "qt_spinbox_lineedit") name = "edtdate";
     }
-    EXPECT_EQ(visited, (QStringList{"edtdate", "dbdthimage", "dbmhexplain", "dbdthcaption", "dbdthID",
-                                    "btn3", "dbgrdh1", "btn2"}));
+    EXPECT_EQ(visited, (QStringList{"edtdate", "dbdthimage", "dbmhexplain", "dbdthcaption", "dbdthID", "btn3",
+                                    "dbgrdh1", "btn2"}));
 }
 
 TEST_F(MainWindow, BoundFieldsFollowTheCurrentRowAndPostEditsWhenItMoves) {
@@ -231,7 +242,6 @@ TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
     EXPECT_EQ(boxes.boxes.size(), 1u) << "and no message";
 }
 
-
 TEST_F(MainWindow, WaitPointerShowsWhileTheCatalogWaits) {
     dm.recentList();
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -240,5 +250,6 @@ TEST_F(MainWindow, WaitPointerShowsWhileTheCatalogWaits) {
 
     dm.fullList();
     form.reset();
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a window gone during a wait puts the pointer back";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+        << "a window gone during a wait puts the pointer back";
 }

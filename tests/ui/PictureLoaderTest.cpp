@@ -30,9 +30,8 @@ TEST(PictureLoader, EveryKindIsLoadedByItsExtensionWithoutRegardToCase) {
         const char* format;  // null: a metafile
     };
     const std::vector<Case> cases{
-        {"a.jpg", "jpeg"}, {"b.JPG", "jpeg"}, {"c.jpeg", "jpeg"}, {"d.bmp", "bmp"},
-        {"e.ico", "ico"},  {"f.tif", "tiff"}, {"g.TIFF", "tiff"}, {"h.wmf", nullptr},
-        {"i.emf", nullptr},
+        {"a.jpg", "jpeg"}, {"b.JPG", "jpeg"},  {"c.jpeg", "jpeg"}, {"d.bmp", "bmp"},   {"e.ico", "ico"},
+        {"f.tif", "tiff"}, {"g.TIFF", "tiff"}, {"h.wmf", nullptr}, {"i.emf", nullptr},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QLatin1String(c.name));

@@ -16,16 +16,22 @@ TEST(SortMarkers, ClicksWithAndWithoutCtrl) {
     const SortMarker none;
     const std::vector<std::pair<const char*, std::vector<Click>>> sequences{
         {"plain clicks take turns",
-         {{1, false, {1, SortMarker::First}}, {1, false, {1, SortMarker::Reverse}},
+         {{1, false, {1, SortMarker::First}},
+          {1, false, {1, SortMarker::Reverse}},
           {1, false, {1, SortMarker::First}}}},
         {"ctrl clicks go round to none",
-         {{2, true, {2, SortMarker::First}}, {2, true, {2, SortMarker::Reverse}}, {2, true, none},
+         {{2, true, {2, SortMarker::First}},
+          {2, true, {2, SortMarker::Reverse}},
+          {2, true, none},
           {2, true, {2, SortMarker::First}}}},
         {"another title takes the marker",
-         {{1, false, {1, SortMarker::First}}, {0, false, {0, SortMarker::First}},
+         {{1, false, {1, SortMarker::First}},
+          {0, false, {0, SortMarker::First}},
           {1, true, {1, SortMarker::First}}}},
         {"ctrl on a reversed title removes it; plain starts again",
-         {{0, false, {0, SortMarker::First}}, {0, false, {0, SortMarker::Reverse}}, {0, true, none},
+         {{0, false, {0, SortMarker::First}},
+          {0, false, {0, SortMarker::Reverse}},
+          {0, true, none},
           {0, false, {0, SortMarker::First}}}},
     };
     for (const auto& [what, clicks] : sequences) {
