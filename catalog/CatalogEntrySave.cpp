@@ -7,23 +7,23 @@ namespace daypaper::catalog {
 
 namespace {
 
-void insertEntry(CatalogModule& dm, const EntryValues& values) {
+void insertEntry(CatalogModule& catalog, const EntryValues& values) {
     const QString date = values.today().toString(QStringLiteral("yyyy-MM-dd"));
-    dm.fdqry1.close();
-    dm.fdqry1.setSql(statements::kInsertEntry);
-    dm.fdqry1.execute({values.imageUrl(), values.caption(), values.explain(), date});
+    catalog.fdqry1.close();
+    catalog.fdqry1.setSql(statements::kInsertEntry);
+    catalog.fdqry1.execute({values.imageUrl(), values.caption(), values.explain(), date});
 }
 
 }  // namespace
 
-void saveCatalogEntry(CatalogModule& dataModule, const EntryValues& values) {
+void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
     try {
-        insertEntry(dataModule, values);
+        insertEntry(catalog, values);
     } catch (...) {
         values.setExplain(QStringLiteral("."));
-        insertEntry(dataModule, values);
+        insertEntry(catalog, values);
     }
-    dataModule.newestFirstList();
+    catalog.newestFirstList();
 }
 
 }  // namespace daypaper::catalog

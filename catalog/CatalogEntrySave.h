@@ -22,6 +22,6 @@ struct EntryValues {
 // The catalog entry save: inserts the picture's row, retries once with the
 // description "." when that fails, then opens the newest-first list. Raises the
 // retry's or the list's error.
-void saveCatalogEntry(CatalogModule& dataModule, const EntryValues& values);
+void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values);
 
 }  // namespace daypaper::catalog

@@ -29,11 +29,12 @@ public:
     QString currentImage() const;
     QString currentSecondColumn() const;
 
-    // Declared first: destroyed last, after the query has let go of its statement.
-    SqliteConnection con1;
-    SqlWaitSignal fdgxwtcrsr1;
-    Dataset fdqry1;
-    DataSource ds1;
+    // The connection is declared first: destroyed last, after the query has let go of
+    // its statement.
+    SqliteConnection con1;      // the catalog file "image.db"
+    SqlWaitSignal fdgxwtcrsr1;  // the SQL wait, for the wait pointer
+    Dataset fdqry1;             // the one shared query: the grid's and the fields' rows
+    DataSource ds1;             // what the bound fields read and write through
 
 private:
     void runList(const QString& sql, const QStringList& parameters = {});

@@ -23,6 +23,6 @@ TEST(Style, MissingStyleShowsTheErrorWithOneCloseButtonAndGoesOn) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Style 'Matte' not found");
     EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Close));
-    EXPECT_EQ(boxes.boxes[0].title, "test_app");
+    EXPECT_EQ(boxes.boxes[0].title, daypaper::test::programTitle());
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
 }

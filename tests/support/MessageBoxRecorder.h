@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProgramFile.h"
 #include "ui/MessageBoxes.h"
 
 #include <vector>
@@ -22,5 +23,8 @@ public:
 
     std::vector<ui::MessageBoxRequest> boxes;
 };
+
+// The title every message box of the running (test) program carries.
+inline QString programTitle() { return platform::applicationTitle(platform::programFilePath()); }
 
 }  // namespace daypaper::test

@@ -48,7 +48,7 @@ TEST(ErrorBox, GuardedHandlerShowsTheEscapingErrorAndReturns) {
     daypaper::ui::guarded([] {});
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, "no such table: image.");
-    EXPECT_EQ(boxes.boxes[0].title, "test_ui");
+    EXPECT_EQ(boxes.boxes[0].title, daypaper::test::programTitle());
     EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(boxes.boxes[1].text, "plain.");
 }

@@ -1,5 +1,4 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
-#include "platform/ProgramFile.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/Guards.h"
@@ -187,8 +186,7 @@ TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOf
     EXPECT_EQ(lbl1->text(), "下载失败");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "下载出错1 文件名：gone.jpg");
-    EXPECT_EQ(boxes.boxes[0].title,
-              daypaper::platform::applicationTitle(daypaper::platform::programFilePath()));
+    EXPECT_EQ(boxes.boxes[0].title, daypaper::test::programTitle());
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(child<DbMemo>(form, "dbmhexplain")->toPlainText(), service.url("/gone.jpg"));
