@@ -1,21 +1,24 @@
 #include "harvest/HttpClient.h"
 
+#include "harvest/CookieJar.h"
 #include "harvest/CurlLibrary.h"
 #include "harvest/HttpError.h"
 #include "harvest/TextDecoding.h"
+#include "harvest/TransferLimits.h"
 #include "platform/Error.h"
 #include "platform/HugePages.h"
 
 #include <QBuffer>
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QUrl>
+
+#include <algorithm>
+#include <exception>
 
 namespace daypaper::harvest {
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 30;
 // Large reads mean fewer callbacks and copies for a picture of several megabytes.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 
@@ -35,24 +38,39 @@ struct HttpClient::Exchange {
     QBuffer* stream = nullptr;  // stream form; else the body is collected in text
     QByteArray text;
     QByteArray errorBody;
-    QNetworkCookieJar* cookies = nullptr;
+    CookieJar* cookies = nullptr;
     QUrl url;
+    qint64 sizeLimit = kPageSizeLimit;
+    // What a callback raised; libcurl is told to stop and it is raised again after.
+    std::exception_ptr failure;
 
     int status = 0;
     QByteArray statusLine;
     QByteArray contentType;
     QByteArray location;
     qint64 contentLength = -1;
+    qint64 received = 0;
     bool reserved = false;
 
     void beginReply(const QByteArray& line) {
         statusLine = line;
         const QList<QByteArray> parts = line.split(' ');
         status = parts.value(1).toInt();
+        // libcurl passes interim replies by; only "100 Continue" is one we accept.
+        if (status / 100 == 1 && status != 100) {
+            throw HttpError(status, QString::fromLatin1(line), {});
+        }
         contentType.clear();
         location.clear();
         contentLength = -1;
+        received = 0;
         errorBody.clear();
+    }
+
+    void refuseOverLimit(qint64 size) const {
+        if (size > sizeLimit) {
+            throw Error(QStringLiteral("The reply is larger than %1 bytes").arg(sizeLimit));
+        }
     }
 
     bool isRedirect() const { return status / 100 == 3 && status != 304 && !location.isEmpty(); }
@@ -61,7 +79,7 @@ struct HttpClient::Exchange {
     void header(const QByteArray& name, const QByteArray& value) {
         const QByteArray key = name.trimmed().toLower();
         if (key == "set-cookie") {
-            cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
+            cookies->storeFromReply(value, url);
         } else if (key == "content-type") {
             contentType = value;
         } else if (key == "location") {
@@ -70,6 +88,9 @@ struct HttpClient::Exchange {
             bool ok = false;
             const qint64 length = value.toLongLong(&ok);
             contentLength = ok ? length : -1;
+            if (!isRedirect()) {
+                refuseOverLimit(contentLength);
+            }
         }
     }
 
@@ -77,12 +98,14 @@ struct HttpClient::Exchange {
         if (isRedirect()) {
             return;  // thrown away
         }
+        received += qint64(size);
+        refuseOverLimit(received);
         if (!isSuccess()) {
             errorBody.append(data, qsizetype(size));
         } else if (stream) {
             if (!reserved && contentLength > 0) {
                 // One allocation for the whole picture instead of repeated growth.
-                stream->buffer().reserve(stream->pos() + contentLength);
+                stream->buffer().reserve(stream->pos() + std::min(contentLength, sizeLimit));
                 platform::adviseHugePages(stream->buffer());
                 reserved = true;
             }
@@ -95,25 +118,39 @@ struct HttpClient::Exchange {
 
 namespace {
 
-size_t onHeader(char* data, size_t size, size_t count, void* user) {
+// Runs one callback's work. Nothing may unwind through libcurl: an error is kept
+// for after the transfer, and a count other than the one handed in stops it.
+template <class Work>
+size_t callback(void* user, size_t handled, Work work) {
     auto* exchange = static_cast<HttpClient::Exchange*>(user);
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        exchange->beginReply(line);
-    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        exchange->header(line.left(colon), line.mid(colon + 1).trimmed());
+    try {
+        work(*exchange);
+        return handled;
+    } catch (...) {
+        exchange->failure = std::current_exception();
+        return handled == 0 ? 1 : 0;
     }
-    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    return callback(user, size * count, [&](HttpClient::Exchange& exchange) {
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            exchange.beginReply(line);
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            exchange.header(line.left(colon), line.mid(colon + 1).trimmed());
+        }
+    });
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<HttpClient::Exchange*>(user)->body(data, size * count);
-    return size * count;
+    return callback(user, size * count,
+                    [&](HttpClient::Exchange& exchange) { exchange.body(data, size * count); });
 }
 
 }  // namespace
 
-HttpClient::HttpClient() : cookies_(std::make_unique<QNetworkCookieJar>()) {}
+HttpClient::HttpClient() : lowSpeedTime_(kLowSpeedSeconds), cookies_(std::make_unique<CookieJar>()) {}
 
 HttpClient::~HttpClient() {
     if (curl_) {
@@ -121,9 +158,9 @@ HttpClient::~HttpClient() {
     }
 }
 
-void HttpClient::setStalledReadTimeout(std::chrono::seconds timeout) {
+void HttpClient::setLowSpeedTime(std::chrono::seconds time) {
     const std::lock_guard guard(lock_);
-    stalledReadTimeout_ = timeout;
+    lowSpeedTime_ = time;
 }
 
 QByteArray HttpClient::cookieHeader(const QUrl& url) const {
@@ -136,7 +173,7 @@ QByteArray HttpClient::cookieHeader(const QUrl& url) const {
     return pairs.join("; ");
 }
 
-void HttpClient::perform(const QUrl& url, Exchange& exchange) {
+void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& exchange) {
     const CurlLibrary& library = curlLibrary();
     if (!curl_) {
         curl_ = library.easyInit();
@@ -148,6 +185,7 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
     library.easyReset(curl);
     exchange.url = url;
     exchange.status = 0;
+    exchange.failure = nullptr;
 
     HeaderList headers{library};
     headers.add(QByteArray("Accept: ") + kAccept);
@@ -158,21 +196,21 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
     }
 
     char message[CURL_ERROR_SIZE] = {};
-    const QByteArray address = url.toEncoded();
     library.easySetopt(curl, CURLOPT_URL, address.constData());
     library.easySetopt(curl, CURLOPT_HTTPGET, 1L);
     library.easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     library.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http");
     library.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     library.easySetopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    library.easySetopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
     library.easySetopt(curl, CURLOPT_PROXY, "");
     library.easySetopt(curl, CURLOPT_HTTPHEADER, headers.list);
     library.easySetopt(curl, CURLOPT_MAXCONNECTS, 1L);
     library.easySetopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     library.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     library.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    library.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    library.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, long(stalledReadTimeout_.count()));
+    library.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    library.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, long(lowSpeedTime_.count()));
     library.easySetopt(curl, CURLOPT_ERRORBUFFER, message);
     library.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     library.easySetopt(curl, CURLOPT_HEADERDATA, &exchange);
@@ -180,6 +218,9 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
     library.easySetopt(curl, CURLOPT_WRITEDATA, &exchange);
 
     const CURLcode rc = library.easyPerform(curl);
+    if (exchange.failure) {
+        std::rethrow_exception(exchange.failure);
+    }
     if (rc != CURLE_OK) {
         throw Error(QString::fromUtf8(message[0] ? message : library.easyStrerror(rc)));
     }
@@ -187,9 +228,16 @@ void HttpClient::perform(const QUrl& url, Exchange& exchange) {
 
 void HttpClient::run(const QString& address, Exchange& exchange) {
     exchange.cookies = cookies_.get();
+    // The first request goes out with the caller's bytes; QUrl only resolves redirect
+    // targets and reads scheme, host and user information.
     QUrl url(address);
+    QByteArray target = address.toUtf8();
     for (int redirects = 0;;) {
-        perform(url, exchange);
+        if (!url.userInfo().isEmpty()) {
+            throw Error(QStringLiteral("An address with user information is not fetched: %1")
+                            .arg(url.toString(QUrl::RemoveUserInfo)));
+        }
+        perform(url, target, exchange);
         if (exchange.isRedirect()) {
             if (++redirects >= kRedirectMaximum) {
                 throw HttpError(
@@ -197,12 +245,12 @@ void HttpClient::run(const QString& address, Exchange& exchange) {
                     QStringLiteral("too many redirects (%1)").arg(QString::fromLatin1(exchange.statusLine)),
                     {});
             }
-            const QUrl target = url.resolved(QUrl::fromEncoded(exchange.location));
-            if (target.scheme() != QLatin1String("http")) {
+            url = url.resolved(QUrl::fromEncoded(exchange.location));
+            if (url.scheme() != QLatin1String("http")) {
                 throw Error(QStringLiteral("Redirect to an address that is not plain http: %1")
-                                .arg(target.toString()));
+                                .arg(url.toString(QUrl::RemoveUserInfo)));
             }
-            url = target;
+            target = url.toEncoded();
             continue;
         }
         if (!exchange.isSuccess()) {
@@ -226,6 +274,7 @@ void HttpClient::get(const QString& url, QBuffer& stream) {
     const qint64 startSize = stream.size();
     Exchange exchange;
     exchange.stream = &stream;
+    exchange.sizeLimit = kPictureSizeLimit;
     try {
         run(url, exchange);
     } catch (...) {

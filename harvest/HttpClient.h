@@ -8,16 +8,18 @@
 #include <mutex>
 
 class QBuffer;
-class QNetworkCookieJar;
 class QUrl;
 
 namespace daypaper::harvest {
 
+class CookieJar;
+
 // The one HTTP client (idhtp1): plain-http GET requests with exactly the headers
-// Host, Accept, User-Agent and Cookie; cookies kept in memory for the program's life;
-// redirects followed by our own loop; one connection kept open between calls. Calls
-// are served one at a time. Every failure is raised; a failure caused by the status
-// is an HttpError.
+// Host, Accept, User-Agent and Cookie, never credentials; the address sent as the
+// caller passes it; cookies kept in memory for the program's life; redirects followed
+// by our own loop; one connection kept open between calls; replies bounded in size
+// and speed (TransferLimits.h). Calls are served one at a time. Every failure is
+// raised and leaves the client usable; a failure caused by the status is an HttpError.
 class HttpClient {
 public:
     static constexpr const char* kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
@@ -34,21 +36,22 @@ public:
     // The reply body written into stream from its position at the start of the call.
     void get(const QString& url, QBuffer& stream);
 
-    // How long a reply may send nothing before the call fails (60 s unless set).
-    void setStalledReadTimeout(std::chrono::seconds timeout);
+    // How long a reply may arrive slower than kLowSpeedBytesPerSecond before the call
+    // fails (kLowSpeedSeconds unless set).
+    void setLowSpeedTime(std::chrono::seconds time);
 
     // One call's reply state; the transport's callbacks fill it.
     struct Exchange;
 
 private:
-    void run(const QString& url, Exchange& exchange);
-    void perform(const QUrl& url, Exchange& exchange);
+    void run(const QString& address, Exchange& exchange);
+    void perform(const QUrl& url, const QByteArray& address, Exchange& exchange);
     QByteArray cookieHeader(const QUrl& url) const;
 
     std::mutex lock_;
     void* curl_ = nullptr;
-    std::chrono::seconds stalledReadTimeout_{60};
-    std::unique_ptr<QNetworkCookieJar> cookies_;
+    std::chrono::seconds lowSpeedTime_;
+    std::unique_ptr<CookieJar> cookies_;
 };
 
 }  // namespace daypaper::harvest

@@ -100,7 +100,7 @@ TEST_F(Download, ConnectionDroppedMidPictureLeavesNoPartialFile) {
 }
 
 TEST_F(Download, ServerThatStopsAnsweringMidPictureLeavesNoFile) {
-    http.setStalledReadTimeout(std::chrono::seconds(1));
+    http.setLowSpeedTime(std::chrono::seconds(1));
     server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start"});
     download("/silent.jpg");
     EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：silent.jpg",

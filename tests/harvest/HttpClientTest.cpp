@@ -2,6 +2,7 @@
 // statuses, body framing and connection reuse, and one caller at a time.
 #include "harvest/HttpClient.h"
 #include "harvest/HttpError.h"
+#include "harvest/TransferLimits.h"
 #include "tests/support/FakeHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,7 @@ TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
 }
 
 TEST_F(Http, ServerThatStopsAnsweringTimesOut) {
-    client.setStalledReadTimeout(std::chrono::seconds(1));
+    client.setLowSpeedTime(std::chrono::seconds(1));
     for (const QByteArray& start : {QByteArray("HTTP/1.1 200 OK\r\n"),
                                     QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part")}) {
         // The connection stays open and nothing more comes.
@@ -229,4 +230,91 @@ TEST_F(Http, CallersAreServedOneAfterTheOther) {
     two.join();
     EXPECT_EQ(server.events(), (std::vector<QByteArray>{"request", "replied", "request", "replied"}));
     EXPECT_EQ(QStringList({a, b}).join(u','), a == "first" ? "first,second" : "second,first");
+}
+
+TEST_F(Http, ImpossibleDeclaredLengthFailsTheCallAndTheClientStaysUsable) {
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000\r\n\r\nstart"});
+    server.enqueue({ok("next")});
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    EXPECT_THROW(client.get(server.url("/huge.jpg"), stream), Error);
+    EXPECT_EQ(stream.size(), 0);
+    EXPECT_EQ(client.get(server.url("/")), "next") << "the client stays usable";
+}
+
+TEST_F(Http, RepliesOverTheSizeLimitFailTheCall) {
+    using daypaper::harvest::kPageSizeLimit;
+    using daypaper::harvest::kPictureSizeLimit;
+    // A page that never ends (64 KiB pieces up to twice the limit), then replies that
+    // say they are larger than their limit.
+    server.enqueue({"HTTP/1.1 200 OK\r\n\r\n", false, 0, QByteArray(64 * 1024, 'x'),
+                    int(2 * kPageSizeLimit / (64 * 1024))});
+    server.enqueue(
+        {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPageSizeLimit + 1) + "\r\n\r\n"});
+    server.enqueue(
+        {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPictureSizeLimit + 1) + "\r\n\r\n"});
+    server.enqueue({ok("next")});
+    EXPECT_THROW(client.get(server.url("/endless")), Error);
+    EXPECT_THROW(client.get(server.url("/large")), Error);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    EXPECT_THROW(client.get(server.url("/large.jpg"), stream), Error);
+    EXPECT_EQ(stream.size(), 0);
+    EXPECT_EQ(client.get(server.url("/")), "next");
+}
+
+TEST_F(Http, ReplyThatTricklesFailsTheCallLikeAStalledOne) {
+    client.setLowSpeedTime(std::chrono::seconds(1));
+    // Ten bytes a second for four seconds: never silent, far below the lowest speed.
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n", false, 0, "x", 40, 100});
+    server.enqueue({ok("next")});
+    try {
+        client.get(server.url("/slow"));
+        ADD_FAILURE() << "a trickling reply must fail the call";
+    } catch (const HttpError&) {
+        ADD_FAILURE() << "a slow reply is not a status error";
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(client.get(server.url("/")), "next");
+}
+
+TEST_F(Http, AddressWithUserInformationIsRefusedAndNoCredentialsAreSent) {
+    server.enqueue({redirect("http://user:secret@127.0.0.1:" + QByteArray::number(server.port()) + "/x")});
+    server.enqueue({ok("never either")});
+    EXPECT_THROW(client.get("http://cn.bing.com@127.0.0.1:" + QString::number(server.port()) + "/x.jpg"),
+                 Error);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_THROW(client.get(server.url("/moved")), Error);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u) << "the redirect to an address with credentials is not followed";
+    EXPECT_EQ(headerValue(requests[0], "Authorization"), "");
+}
+
+TEST_F(Http, InterimRepliesOtherThan100AreErrorsCarryingTheirStatus) {
+    for (const int code : {102, 103}) {
+        server.enqueue({"HTTP/1.1 " + QByteArray::number(code) +
+                        " Interim\r\nLink: </a.css>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+        try {
+            client.get(server.url("/"));
+            ADD_FAILURE() << code;
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.statusCode(), code);
+        }
+    }
+}
+
+TEST_F(Http, AddressIsSentExactlyAsTheCallerPassesIt) {
+    server.enqueue({ok("x")});
+    client.get(server.url("/th?id=a|b{c}^d%zz&q=%41"));
+    EXPECT_EQ(requestTarget(server.requests()[0]), "/th?id=a|b{c}^d%zz&q=%41");
+}
+
+TEST_F(Http, ReplacedCookieKeepsItsPlaceAndTheDefaultPathEndsBeforeTheLastSlash) {
+    server.enqueue({ok("1", {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2; Path=/"})});
+    server.enqueue({ok("2", {"Set-Cookie: a=3; Path=/", "Set-Cookie: life=4"})});
+    server.enqueue({ok("3")});
+    client.get(server.url("/"));
+    client.get(server.url("/cnhp/life"));
+    client.get(server.url("/cnhp"));
+    EXPECT_EQ(headerValue(server.requests()[2], "Cookie"), "life=4; a=3; b=2");
 }

@@ -92,6 +92,19 @@ void FakeHttpServer::acceptLoop() {
     }
 }
 
+namespace {
+
+bool sendAll(int fd, const QByteArray& bytes) {
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += n;
+    }
+    return true;
+}
+
+}  // namespace
+
 void FakeHttpServer::serve(int fd) {
     QByteArray pending;
     char chunk[65536];
@@ -120,13 +133,12 @@ void FakeHttpServer::serve(int fd) {
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         // Logged before sending: once the client has the reply, the log already has it.
         log("replied");
-        for (qsizetype sent = 0; sent < reply.bytes.size();) {
-            const ssize_t n =
-                ::send(fd, reply.bytes.constData() + sent, size_t(reply.bytes.size() - sent), MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += n;
+        bool sending = sendAll(fd, reply.bytes);
+        for (int i = 0; sending && i < reply.pieces && !stopping_; ++i) {
+            if (reply.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.pauseMs));
+            sending = sendAll(fd, reply.piece);
         }
-        if (reply.close) break;
+        if (reply.close || !sending) break;
     }
     ::shutdown(fd, SHUT_RDWR);
 }

@@ -23,6 +23,11 @@ public:
         QByteArray bytes;
         bool close = false;  // close the connection after sending
         int delayMs = 0;     // wait before answering
+        // After bytes: piece sent pieces times, pauseMs apart (a body that never ends,
+        // or one that trickles).
+        QByteArray piece{};
+        int pieces = 0;
+        int pauseMs = 0;
     };
 
     // Port 0 takes an ephemeral port.
