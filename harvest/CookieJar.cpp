@@ -31,7 +31,8 @@ void CookieJar::storeFromReply(const QByteArray& setCookie, const QUrl& url) {
 }
 
 bool CookieJar::insertCookie(const QNetworkCookie& cookie) {
-    const bool expired = !cookie.isSessionCookie() && cookie.expirationDate() <= QDateTime::currentDateTimeUtc();
+    const bool expired =
+        !cookie.isSessionCookie() && cookie.expirationDate() <= QDateTime::currentDateTimeUtc();
     if (!expired) {
         QList<QNetworkCookie> cookies = allCookies();
         for (QNetworkCookie& stored : cookies) {

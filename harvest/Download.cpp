@@ -6,23 +6,24 @@
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
-#include "platform/ExitGuard.h"
+#include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 
 namespace daypaper::harvest {
 
 using Label = HarvestHost::Label;
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    platform::WriteInProgress noExitNow;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    }
+namespace {
+
+// An empty body, or a text page (an error page served with 200), is not the day's
+// picture: storing it would mark the day as done for good.
+bool holdsNoPicture(const QByteArray& body, const QByteArray& contentType) {
+    return body.isEmpty() || contentType.trimmed().toLower().startsWith("text/");
 }
+
+}  // namespace
 
 void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& url,
                       QString fileName) {
@@ -33,10 +34,14 @@ void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, 
     try {
         QBuffer response;
         response.open(QIODevice::ReadWrite);
-        http.get(url, response);
+        const QByteArray contentType = http.get(url, response);
+        if (holdsNoPicture(response.buffer(), contentType)) {
+            throw Error(
+                QStringLiteral("The reply holds no picture (%1)").arg(QString::fromLatin1(contentType)));
+        }
         fileName = downloadName(fileName);
         const QString path = folder + fileName;
-        writeWholeFile(path, response.buffer());
+        platform::writeWholeFile(path, response.buffer());
         setWallpaper(path);
         host.setLabel(Label::File, fileName);
         host.saveCatalogEntry();

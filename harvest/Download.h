@@ -21,8 +21,4 @@ void downloadPicture(HttpClient& http, RunStrings& strings, HarvestHost& host);
 void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& url,
                       QString fileName);
 
-// Writes bytes to path in one piece: into a temporary file beside it, renamed into
-// place, so that no failure and no exit leaves a partial file under path.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
-
 }  // namespace daypaper::harvest

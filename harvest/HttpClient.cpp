@@ -268,7 +268,7 @@ QString HttpClient::get(const QString& url) {
     return decodeReplyText(exchange.text, exchange.contentType);
 }
 
-void HttpClient::get(const QString& url, QBuffer& stream) {
+QByteArray HttpClient::get(const QString& url, QBuffer& stream) {
     std::lock_guard guard(lock_);
     const qint64 startPos = stream.pos();
     const qint64 startSize = stream.size();
@@ -283,6 +283,7 @@ void HttpClient::get(const QString& url, QBuffer& stream) {
         stream.seek(startPos);
         throw;
     }
+    return exchange.contentType;
 }
 
 }  // namespace daypaper::harvest

@@ -33,8 +33,9 @@ public:
 
     // The reply body decoded to text.
     QString get(const QString& url);
-    // The reply body written into stream from its position at the start of the call.
-    void get(const QString& url, QBuffer& stream);
+    // The reply body written into stream from its position at the start of the call;
+    // returns the reply's Content-Type.
+    QByteArray get(const QString& url, QBuffer& stream);
 
     // How long a reply may arrive slower than kLowSpeedBytesPerSecond before the call
     // fails (kLowSpeedSeconds unless set).

@@ -1,10 +1,10 @@
 #include "platform/Registry.h"
 
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace daypaper::platform {
 
@@ -51,9 +51,11 @@ void RegistryKey::writeString(const QString& name, const QString& data) const {
     if (!isPlainName(name)) {
         raiseFailedToSetData(name);
     }
-    // Written whole or not at all: a reader never sees half a value.
-    QSaveFile file(folder_ + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.toUtf8()) < 0 || !file.commit()) {
+    // Written whole or not at all: a reader never sees half a value, and a failed write
+    // leaves the old one.
+    try {
+        writeWholeFile(folder_ + u'/' + name, data.toUtf8());
+    } catch (const Error&) {
         raiseFailedToSetData(name);
     }
 }

@@ -6,6 +6,7 @@
 #include "harvest/RunStrings.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/WallpaperValues.h"
@@ -70,16 +71,67 @@ TEST_F(Download, NewPictureIsStoredMadeTheWallpaperShownAndCatalogued) {
     EXPECT_EQ(host.calls(), (QStringList{"lbl2=OHR.Lighthouse_1920x1080.jpg", "save", "lbl1=下载成功"}));
 }
 
-TEST_F(Download, EmptyBodyGivesAnEmptyFileAndAnExistingFileIsOverwritten) {
+TEST_F(Download, AnExistingFileIsOverwritten) {
     QDir().mkpath(imageFolder());
     QFile old(imageFolder() + "same.jpg");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old contents");
     old.close();
-    server.enqueue({picture({})});
+    server.enqueue({picture()});
     download("/same.jpg");
-    EXPECT_EQ(QFileInfo(imageFolder() + "same.jpg").size(), 0);
+    QFile stored(imageFolder() + "same.jpg");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), kPicture);
     EXPECT_EQ(host.calls().last(), "lbl1=下载成功");
+}
+
+TEST_F(Download, AnEmptyBodyOrATextPageIsAFailedFetchNotThePicture) {
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n"},
+        {"200 without bytes", picture({})},
+        {"an error page",
+         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: Text/HTML; charset=utf-8"}, "<html>")},
+        {"plain text", FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/plain"}, "sorry")},
+    };
+    QDir().mkpath(imageFolder());
+    QFile old(imageFolder() + "same.jpg");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("yesterday's");
+    old.close();
+    for (const auto& [what, reply] : cases) {
+        RecordingHost fresh;
+        server.enqueue({reply});
+        strings.set(RunStrings::ImageUrl, server.url("/th?id=same.jpg"));
+        downloadPicture(http, strings, fresh);
+        EXPECT_EQ(fresh.calls(), (QStringList{"box 下载出错1 文件名：th?id=same.jpg",
+                                              "memo " + server.url("/th?id=same.jpg"), "lbl1=下载失败"}))
+            << what;
+        QFile kept(imageFolder() + "same.jpg");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "yesterday's") << what;
+    }
+    EXPECT_EQ(wallpaperValue("Wallpaper"), "<none>");
+}
+
+TEST_F(Download, FullDiskIsAFailedWriteThatKeepsTheOldFile) {
+    daypaper::test::FullFileSystem disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    daypaper::test::ImageFolderGuard onTheDisk(disk.path());
+    QDir().mkpath(imageFolder());
+    QFile old(imageFolder() + "p.jpg");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("yesterday's");
+    old.close();
+    disk.fill();
+    server.enqueue({picture()});
+    download("/p.jpg");
+    EXPECT_EQ(host.calls(),
+              (QStringList{"box 下载出错1 文件名：p.jpg", "memo " + server.url("/p.jpg"), "lbl1=下载失败"}));
+    EXPECT_EQ(imageFiles(), QStringList{"p.jpg"}) << "no temporary file stays";
+    QFile kept(imageFolder() + "p.jpg");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "yesterday's");
+    EXPECT_EQ(wallpaperValue("Wallpaper"), "<none>");
 }
 
 TEST_F(Download, FailedFetchShowsTheLastSegmentAndLeavesNoFile) {

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
 #include "tests/support/WallpaperValues.h"
 
@@ -155,4 +156,27 @@ TEST_F(Wallpaper, UnknownDesktopRunsNoTool) {
         EXPECT_TRUE(daypaper::platform::wallpaperCommands(QLatin1String(desktop), "/x.jpg").empty())
             << desktop;
     }
+}
+
+TEST_F(Wallpaper, FullDiskKeepsTheOldValuesWhole) {
+    daypaper::test::FullFileSystem disk;
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    environment.set("XDG_CONFIG_HOME", disk.path().toUtf8());
+    const QString key = RegistryKey::currentUserHive() + "/Control Panel/Desktop/";
+    for (const auto& [name, old] : {std::pair{"TileWallPaper", "1"}, std::pair{"Wallpaper", "/old.jpg"}}) {
+        QFile file(key + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    disk.fill();
+    try {
+        setWallpaper("/new.jpg");
+        ADD_FAILURE() << "nothing can be written on a full disk";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Failed to set data for 'TileWallPaper'");
+    }
+    EXPECT_EQ(value("TileWallPaper"), "1");
+    EXPECT_EQ(value("Wallpaper"), "/old.jpg");
+    EXPECT_EQ(QDir(key).entryList(QDir::Files | QDir::Hidden), (QStringList{"TileWallPaper", "Wallpaper"}))
+        << "no temporary file stays";
 }

@@ -82,11 +82,14 @@ public:
     AddressOpenerGuard& operator=(const AddressOpenerGuard&) = delete;
 };
 
-// Pictures go to the folder "image/" in a temporary folder of the test's own instead of
-// beside the test program; beside the program again afterwards.
+// Pictures go to the folder "image/" in a temporary folder of the test's own (or in
+// parent) instead of beside the test program; beside the program again afterwards.
 class ImageFolderGuard {
 public:
     ImageFolderGuard() { harvest::setImageFolderOverride(parent_.path() + QStringLiteral("/image/")); }
+    explicit ImageFolderGuard(const QString& parent) {
+        harvest::setImageFolderOverride(parent + QStringLiteral("/image/"));
+    }
     ~ImageFolderGuard() { harvest::setImageFolderOverride({}); }
     ImageFolderGuard(const ImageFolderGuard&) = delete;
     ImageFolderGuard& operator=(const ImageFolderGuard&) = delete;
