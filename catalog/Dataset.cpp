@@ -33,6 +33,8 @@ void Dataset::close() {
     fields_.clear();
     rows_.clear();
     delivery_.clear();
+    nextDelivery_ = 0;
+    heldIds_.clear();
     sortField_ = -1;
     editBuffer_.clear();
     modified_.clear();
@@ -67,6 +69,12 @@ void Dataset::open(const QStringList& textParameters) {
     rows_ = std::move(first);
     delivery_.resize(rows_.size());
     std::iota(delivery_.begin(), delivery_.end(), 0);
+    nextDelivery_ = int(rows_.size());
+    if (const int id = idFieldIfAny(); id >= 0) {
+        for (const Row& row : rows_) {
+            heldIds_.insert(row[std::size_t(id)].toLongLong());
+        }
+    }
     current_ = rows_.empty() ? -1 : 0;
     state_ = State::Browse;
     Q_EMIT reset();
@@ -116,16 +124,7 @@ void Dataset::fetchMore() {
         SqlWaitSignal::Scope wait(sqlWait_);
         more = fetch(kFetchSize);
     }
-    if (more.empty()) {
-        return;
-    }
-    const int first = rowCount();
-    Q_EMIT rowsAboutToBeAppended(first, first + int(more.size()) - 1);
-    for (auto& row : more) {
-        delivery_.push_back(int(delivery_.size()));
-        rows_.push_back(std::move(row));
-    }
-    Q_EMIT rowsAppended();
+    appendFetched(std::move(more));
     if (sortField_ >= 0) {
         applyOrder();
     }
@@ -133,6 +132,27 @@ void Dataset::fetchMore() {
         current_ = 0;
         Q_EMIT currentRowChanged(current_);
     }
+}
+
+void Dataset::appendFetched(std::vector<Row> more) {
+    const int id = idFieldIfAny();
+    if (id >= 0) {
+        std::erase_if(more,
+                      [&](const Row& row) { return heldIds_.contains(row[std::size_t(id)].toLongLong()); });
+    }
+    if (more.empty()) {
+        return;
+    }
+    const int first = rowCount();
+    Q_EMIT rowsAboutToBeAppended(first, first + int(more.size()) - 1);
+    for (auto& row : more) {
+        if (id >= 0) {
+            heldIds_.insert(row[std::size_t(id)].toLongLong());
+        }
+        delivery_.push_back(nextDelivery_++);
+        rows_.push_back(std::move(row));
+    }
+    Q_EMIT rowsAppended();
 }
 
 QString Dataset::fieldName(int field) const {
@@ -204,7 +224,7 @@ void Dataset::setValue(int field, const QVariant& value) {
     Q_EMIT rowChanged(current_);
 }
 
-int Dataset::idField() const {
+int Dataset::idFieldIfAny() const {
     for (int i = 0; i < fieldCount(); ++i) {
         const auto& field = fields_[std::size_t(i)];
         if (!field.originTable.isEmpty() &&
@@ -212,7 +232,20 @@ int Dataset::idField() const {
             return i;
         }
     }
-    throw Error(QStringLiteral("The result set has no id column to write back by"));
+    return -1;
+}
+
+int Dataset::idField() const {
+    const int id = idFieldIfAny();
+    if (id < 0) {
+        throw Error(QStringLiteral("The result set has no id column to write back by"));
+    }
+    return id;
+}
+
+QVariant Dataset::currentId() const {
+    const int id = idFieldIfAny();
+    return id >= 0 && current_ >= 0 ? rows_[std::size_t(current_)][std::size_t(id)] : QVariant();
 }
 
 QString Dataset::writeTable() const { return fields_[std::size_t(idField())].originTable; }
@@ -244,6 +277,8 @@ void Dataset::post() {
         }
         update.bind(parameter, rows_[std::size_t(current_)][std::size_t(id)]);
         update.execute();
+        heldIds_.remove(rows_[std::size_t(current_)][std::size_t(id)].toLongLong());
+        heldIds_.insert(editBuffer_[std::size_t(id)].toLongLong());
     }
     rows_[std::size_t(current_)] = std::move(editBuffer_);
     editBuffer_.clear();
@@ -276,6 +311,7 @@ void Dataset::deleteCurrent() {
         remove.bind(1, rows_[std::size_t(current_)][std::size_t(id)]);
         remove.execute();
     }
+    heldIds_.remove(rows_[std::size_t(current_)][std::size_t(id)].toLongLong());
     const int row = current_;
     Q_EMIT rowAboutToBeRemoved(row);
     rows_.erase(rows_.begin() + row);
@@ -352,8 +388,8 @@ void Dataset::applyOrder() {
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     if (sortField_ < 0) {
-        std::sort(order.begin(), order.end(),
-                  [&](int a, int b) { return delivery_[std::size_t(a)] < delivery_[std::size_t(b)]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return delivery_[std::size_t(a)] < delivery_[std::size_t(b)]; });
     } else {
         std::vector<SortKey> keys;
         keys.reserve(rows_.size());
@@ -366,22 +402,23 @@ void Dataset::applyOrder() {
             return ascending ? c < 0 : c > 0;
         });
     }
-    const int currentDelivery = current_ >= 0 ? delivery_[std::size_t(current_)] : -1;
     Q_EMIT aboutToReorder();
     std::vector<Row> rows;
     std::vector<int> delivery;
+    std::vector<int> newRow(rows_.size());
     rows.reserve(rows_.size());
     delivery.reserve(rows_.size());
     for (int i : order) {
+        newRow[std::size_t(i)] = int(rows.size());
         rows.push_back(std::move(rows_[std::size_t(i)]));
         delivery.push_back(delivery_[std::size_t(i)]);
     }
     rows_ = std::move(rows);
     delivery_ = std::move(delivery);
-    if (currentDelivery >= 0) {
-        current_ = int(std::find(delivery_.begin(), delivery_.end(), currentDelivery) - delivery_.begin());
+    if (current_ >= 0) {
+        current_ = newRow[std::size_t(current_)];
     }
-    Q_EMIT reordered();
+    Q_EMIT reordered(newRow);
     Q_EMIT currentRowChanged(current_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -70,6 +71,8 @@ public:
     void cancel();
     // Deletes the current row by its id; nothing happens without a current row.
     void deleteCurrent();
+    // The current row's id; invalid without a current row or an id column.
+    QVariant currentId() const;
 
     // Reorders the rows fetched so far in memory, without a statement; rows fetched
     // later are put in the same order. The current row stays on its record. A pending
@@ -87,7 +90,8 @@ Q_SIGNALS:
     void rowRemoved();
     void rowChanged(int row);
     void aboutToReorder();
-    void reordered();
+    // newRow[r] is where the row that stood at r stands now.
+    void reordered(const std::vector<int>& newRow);
     void currentRowChanged(int row);
     void stateChanged(daypaper::catalog::Dataset::State state);
 
@@ -105,6 +109,11 @@ private:
     std::vector<Row> fetch(int count);
     void applyOrder();
     int idField() const;
+    // The id column, or -1 for a result set without one.
+    int idFieldIfAny() const;
+    // Adds rows fetched after the first ones, leaving out any already held: an edit
+    // posted while the statement is read can make the engine deliver its row again.
+    void appendFetched(std::vector<Row> rows);
     QString writeTable() const;
     void setState(State state);
     void requireCurrentRow(const char* what) const;
@@ -116,8 +125,12 @@ private:
     bool exhausted_ = true;
     std::vector<Field> fields_;
     std::vector<Row> rows_;
-    // Each row's place in the statement's delivery, for returning to it.
+    // Each row's place in the statement's delivery, for returning to it; numbered by a
+    // counter that only grows, so that no two rows share a place.
     std::vector<int> delivery_;
+    int nextDelivery_ = 0;
+    // The ids of the rows held, when the result set has an id column.
+    QSet<qint64> heldIds_;
     int sortField_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int current_ = -1;

@@ -52,7 +52,15 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { guarded([&] { dataset_.setCurrentRow(current.row()); }); });
+            [this](const QModelIndex& current) {
+                guarded([&] { dataset_.setCurrentRow(current.row()); });
+                if (current.isValid() && current.row() != dataset_.currentRow()) {
+                    // The move was refused (its pending edit could not be posted): back to the
+                    // query's row, now and once the click or key that moved has been handled.
+                    followDataset();
+                    QMetaObject::invokeMethod(this, &CatalogGrid::followDataset, Qt::QueuedConnection);
+                }
+            });
     connect(&dataset_, &Dataset::currentRowChanged, this, [this](int row) {
         if (currentIndex().row() != row) {
             const int column = std::max(currentIndex().column(), 0);
@@ -62,6 +70,7 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
     // A new result set starts unsorted.
     connect(&dataset_, &Dataset::reset, this, [this] {
         marker_ = {};
+        sorted_ = {};
         sortPending_ = false;
         showMarker();
     });
@@ -71,20 +80,32 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
 CatalogGrid::~CatalogGrid() { qApp->removeEventFilter(this); }
 
 void CatalogGrid::titleClicked(int column, bool ctrl) {
-    marker_ = nextSortMarker(marker_, column, ctrl);
-    showMarker();
+    const SortMarker next = nextSortMarker(marker_, column, ctrl);
     if (ctrl) {
+        marker_ = next;
+        showMarker();
         sortPending_ = true;
-    } else {
-        sortPending_ = false;
-        applySort();
+        return;
     }
+    sortPending_ = false;
+    applySort(next);
 }
 
 void CatalogGrid::ctrlReleased() {
     if (sortPending_) {
         sortPending_ = false;
-        applySort();
+        applySort(marker_);
+    }
+}
+
+void CatalogGrid::followDataset() {
+    const int row = dataset_.currentRow();
+    if (row < 0 || row >= model_->rowCount()) {
+        return;
+    }
+    if (currentIndex().row() != row || !selectionModel()->isRowSelected(row, {})) {
+        selectionModel()->setCurrentIndex(model_->index(row, std::max(currentIndex().column(), 0)),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
@@ -98,13 +119,22 @@ void CatalogGrid::showMarker() {
                                          sortOrder(marker_.direction, dataset_.fieldIsText(field)));
 }
 
-void CatalogGrid::applySort() {
-    if (marker_.direction == SortMarker::None) {
-        dataset_.unsortRows();
-        return;
+void CatalogGrid::applySort(const SortMarker& marker) {
+    try {
+        if (marker.direction == SortMarker::None) {
+            dataset_.unsortRows();
+        } else {
+            const int field = model_->field(marker.column);
+            dataset_.sortRows(field, sortOrder(marker.direction, dataset_.fieldIsText(field)));
+        }
+    } catch (...) {
+        // The rows keep their order (a pending edit could not be posted): so does the title.
+        marker_ = sorted_;
+        showMarker();
+        throw;
     }
-    const int field = model_->field(marker_.column);
-    dataset_.sortRows(field, sortOrder(marker_.direction, dataset_.fieldIsText(field)));
+    marker_ = sorted_ = marker;
+    showMarker();
 }
 
 bool CatalogGrid::findNext(const QString& text) {
@@ -132,10 +162,14 @@ void CatalogGrid::confirmDelete() {
     if (!dataset_.isOpen() || dataset_.currentRow() < 0) {
         return;
     }
+    // While the box is open, handed-off work may replace the rows: only the record asked
+    // about is deleted, and only while it is still the one shown as current.
+    const QVariant asked = dataset_.currentId();
     const auto answer = showMessageBox({platform::applicationTitle(platform::programFilePath()),
                                         QStringLiteral("Delete record?"), QMessageBox::Question,
                                         QMessageBox::Ok | QMessageBox::Cancel});
-    if (answer == QMessageBox::Ok) {
+    if (answer == QMessageBox::Ok && dataset_.isOpen() && dataset_.currentRow() >= 0 &&
+        dataset_.currentId() == asked) {
         dataset_.deleteCurrent();
     }
 }

@@ -45,12 +45,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applySort();
+    // Reorders the rows for marker; the title shows marker only once that happened.
+    void applySort(const SortMarker& marker);
     void showMarker();
+    // Puts the current index and the selection on the query's current row.
+    void followDataset();
 
     catalog::Dataset& dataset_;
     DatasetModel* model_;
     SortMarker marker_;
+    SortMarker sorted_;  // the marker of the order the rows are in
     bool sortPending_ = false;
 };
 

@@ -11,8 +11,20 @@ DatasetModel::DatasetModel(Dataset& dataset, std::vector<GridColumn> columns, QO
     : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns)) {
     connect(&dataset_, &Dataset::aboutToReset, this, &DatasetModel::beginResetModel);
     connect(&dataset_, &Dataset::reset, this, &DatasetModel::endResetModel);
-    connect(&dataset_, &Dataset::aboutToReorder, this, &DatasetModel::beginResetModel);
-    connect(&dataset_, &Dataset::reordered, this, &DatasetModel::endResetModel);
+    // A sort moves rows, it does not replace them: views keep their place, their current
+    // row and their selection on the same records.
+    connect(&dataset_, &Dataset::aboutToReorder, this,
+            [this] { Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
+    connect(&dataset_, &Dataset::reordered, this, [this](const std::vector<int>& newRow) {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& old : before) {
+            after << index(newRow[std::size_t(old.row())], old.column());
+        }
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    });
     connect(&dataset_, &Dataset::rowsAboutToBeAppended, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&dataset_, &Dataset::rowsAppended, this, &DatasetModel::endInsertRows);

@@ -13,6 +13,7 @@
 #include "ui/AddressOpener.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
+#include "ui/EnterButton.h"
 #include "ui/ErrorBox.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainWindowHost.h"
@@ -142,9 +143,9 @@ void MainWindow::buildPanel() {
 
     btn1 = placed(new QPushButton(QStringLiteral("保存到数据库"), pnl1), "btn1", {16, 175, 85, 25});
     btn1->hide();
-    btn2 = placed(new QPushButton(QStringLiteral("重新下载"), pnl1), "btn2", {400, 26, 75, 25});
+    btn2 = placed(new EnterButton(QStringLiteral("重新下载"), pnl1), "btn2", {400, 26, 75, 25});
     connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { btn2Click(); }); });
-    btn3 = placed(new QPushButton(QStringLiteral("显示全部"), pnl1), "btn3", {400, 256, 75, 25});
+    btn3 = placed(new EnterButton(QStringLiteral("显示全部"), pnl1), "btn3", {400, 256, 75, 25});
     connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { btn3Click(); }); });
 
     catalog::DataSource& ds1 = catalog_.ds1;
@@ -208,7 +209,7 @@ void MainWindow::act1Execute() {
     const QString address = catalog_.currentImage();
     // The catalog is editable by the user: only web addresses go to the desktop, so
     // that no stored text can start a program or open a local file.
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address, QUrl::TolerantMode);
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
         openAddress(url);
     }

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDate>
+#include <QSet>
+
 using daypaper::Error;
 using daypaper::catalog::CatalogModule;
 using daypaper::catalog::Dataset;
@@ -120,4 +123,61 @@ TEST_F(DatasetEdit, EmptyOrClosedResultSetCannotBeEdited) {
     dm.fdqry1.close();
     EXPECT_FALSE(dm.ds1.canModify("caption"));
     EXPECT_THROW(dm.ds1.setFieldValue("caption", "x"), Error);
+}
+
+namespace {
+
+// Sixty rows, ids 1 to 60, dated so that the full list (latest date first) delivers
+// them as ids 60 down to 1.
+void fillSixty(TempCatalog& catalog) {
+    for (int i = 1; i <= 60; ++i) {
+        catalog.insert({QStringLiteral("http://h/p%1.jpg").arg(i),
+                        QStringLiteral("c%1").arg(i),
+                        {},
+                        QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
+    }
+}
+
+QStringList ids(const Dataset& dataset) {
+    QStringList list;
+    for (int row = 0; row < dataset.rowCount(); ++row)
+        list << dataset.value(row, 0).toString();
+    return list;
+}
+
+}  // namespace
+
+TEST(DatasetFetch, AnEditedRowIsNotDeliveredAgainByALaterFetch) {
+    TempCatalog catalog;
+    fillSixty(catalog);
+    CatalogModule dm(catalog.path());
+    dm.fullList();
+    ASSERT_EQ(dm.fdqry1.rowCount(), 50);
+    dm.ds1.setFieldValue("date", "2000-01-01");  // moves id 60 behind every unread row
+    dm.fdqry1.post();
+    dm.fdqry1.fetchMore();
+    const QStringList fetched = ids(dm.fdqry1);
+    EXPECT_EQ(fetched.size(), 60);
+    EXPECT_EQ(QSet<QString>(fetched.begin(), fetched.end()).size(), fetched.size()) << "no id twice";
+}
+
+TEST(DatasetFetch, RowsFetchedAfterADeleteKeepTheirRecordsThroughSortAndUnsort) {
+    TempCatalog catalog;
+    fillSixty(catalog);
+    CatalogModule dm(catalog.path());
+    dm.fullList();
+    dm.fdqry1.deleteCurrent();  // id 60
+    dm.fdqry1.fetchMore();
+    ASSERT_EQ(dm.fdqry1.rowCount(), 59);
+    dm.fdqry1.setCurrentRow(49);
+    ASSERT_EQ(dm.fdqry1.value(49, 0), 10);
+    dm.fdqry1.sortRows(0, Qt::AscendingOrder);
+    dm.fdqry1.sortRows(0, Qt::DescendingOrder);
+    EXPECT_EQ(dm.fdqry1.value(dm.fdqry1.currentRow(), 0), 10) << "the current row stays on its record";
+    dm.fdqry1.unsortRows();
+    QStringList delivered;
+    for (int id = 59; id >= 1; --id)
+        delivered << QString::number(id);
+    EXPECT_EQ(ids(dm.fdqry1), delivered);
+    EXPECT_EQ(dm.fdqry1.value(dm.fdqry1.currentRow(), 0), 10);
 }

@@ -13,7 +13,9 @@ namespace daypaper::test {
 // without a free byte: files can still be made there, but no data written.
 class FullFileSystem {
 public:
-    FullFileSystem() { mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()), "tmpfs", 0, "size=64k") == 0; }
+    FullFileSystem() {
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()), "tmpfs", 0, "size=64k") == 0;
+    }
     ~FullFileSystem() {
         if (mounted_) {
             ::umount2(QFile::encodeName(dir_.path()), MNT_DETACH);

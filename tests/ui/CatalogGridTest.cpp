@@ -6,6 +6,7 @@
 #include "tests/support/TempCatalog.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DatasetModel.h"
+#include "ui/ErrorBox.h"
 #include "ui/FindDialog.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +231,65 @@ TEST(GridModel, StaysAConsistentModelThroughOpenFetchSortAndDelete) {
     qInstallMessageHandler(previous);
     modelFailures = nullptr;
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+TEST_F(Grid, ARefusedRowChangeKeepsTheGridOnTheQuerysRowAndASortThatFailedShowsNoMarker) {
+    MessageBoxRecorder boxes;
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    dm.ds1.setFieldValue("ID", "not a number");  // its post fails: datatype mismatch
+    for (const auto& move : std::vector<std::function<void()>>{
+             [&] { grid.setCurrentIndex(grid.model()->index(2, 1)); },
+             [&] { QTest::keyClick(&grid, Qt::Key_Down); },
+             [&] {
+                 QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                   grid.visualRect(grid.model()->index(3, 1)).center());
+             }}) {
+        move();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+        EXPECT_EQ(grid.currentIndex().row(), 0) << "the highlighted row is the query's row";
+        EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 0);
+    }
+    EXPECT_EQ(boxes.boxes.size(), 3u) << "each refusal is shown";
+
+    daypaper::ui::guarded([&] { grid.titleClicked(1, false); });
+    EXPECT_EQ(boxes.boxes.size(), 4u);
+    EXPECT_EQ(grid.sortMarker(), SortMarker{}) << "the sort failed on the same post";
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), -1);
+    EXPECT_EQ(ids(), (QStringList{"not a number", "3", "2", "1"}))
+        << "the rows kept their order and the edit";
+}
+
+TEST_F(Grid, DeleteRemovesOnlyTheRecordThatWasCurrentWhenItAsked) {
+    // While the box is open, a harvest replaces the rows: its look-up shows id 3 alone.
+    daypaper::ui::setMessageBoxAnswerer([&](const daypaper::ui::MessageBoxRequest&) {
+        dm.imageLookup("http://h/3.jpg");
+        return QMessageBox::Ok;
+    });
+    grid.confirmDelete();
+    daypaper::ui::setMessageBoxAnswerer(nullptr);
+    EXPECT_EQ(daypaper::test::scalar(dm.con1.handle(), "select count(*) from image"), "4")
+        << "id 4 was asked about and is no longer shown: nothing is deleted";
+    EXPECT_EQ(ids(), QStringList{"3"});
+}
+
+TEST(GridSort, RowsFetchedIntoASortedGridKeepTheViewWhereItWas) {
+    TempCatalog catalog;
+    for (int i = 1; i <= 120; ++i) {
+        catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i),
+                        QStringLiteral("c%1").arg(i, 3, 10, QChar(u'0')), "e", "2026-12-01"});
+    }
+    CatalogModule dm(catalog.path());
+    CatalogGrid grid(dm.fdqry1, nullptr);
+    dm.newestFirstList();
+    grid.titleClicked(1, false);
+    const QPersistentModelIndex kept = grid.model()->index(30, 1);
+    const QString record = kept.data().toString();
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    grid.model()->fetchMore({});
+    EXPECT_EQ(grid.model()->rowCount(), 100);
+    EXPECT_EQ(resets.size(), 0) << "a reset sends the view back to the top";
+    ASSERT_TRUE(kept.isValid());
+    EXPECT_EQ(kept.data().toString(), record) << "the index follows its record";
 }

@@ -222,6 +222,7 @@ TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
     const std::vector<std::pair<QString, bool>> cases{
         {"http://cn.bing.com/th?id=OHR.X_1920x1080.jpg", true},
         {"https://example.org/a.jpg", true},
+        {"http://h/a picture|with^odd{chars}.jpg", true},
         {"", false},
         {"/home/user/.bashrc", false},
         {"file:///etc/passwd", false},
@@ -233,7 +234,8 @@ TEST_F(MainWindow, PopupActionOpensOnlyWebAddresses) {
         putOnlyRow(address);
         dm.recentList();
         the<QAction>("act1")->trigger();
-        EXPECT_EQ(opened, opens ? QStringList{address} : QStringList{}) << address.toStdString();
+        EXPECT_EQ(opened, opens ? QStringList{QUrl(address).toString()} : QStringList{})
+            << address.toStdString();
     }
     dm.imageLookup("nothing");
     opened.clear();
@@ -252,4 +254,18 @@ TEST_F(MainWindow, WaitPointerShowsWhileTheCatalogWaits) {
     form.reset();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
         << "a window gone during a wait puts the pointer back";
+}
+
+TEST_F(MainWindow, EnterPressesTheFocusedButton) {
+    runWorkers();  // the harvests btn2 starts
+    form->show();
+    for (const char* name : {"btn2", "btn3"}) {
+        QPushButton* button = the<QPushButton>(name);
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicks.size(), 3) << name;
+    }
 }
