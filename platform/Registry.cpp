@@ -52,9 +52,9 @@ void RegistryKey::writeString(const QString& name, const QString& data) const {
         raiseFailedToSetData(name);
     }
     // Written whole or not at all: a reader never sees half a value, and a failed write
-    // leaves the old one.
+    // leaves the old one. Values are written on the user interface thread: no sync.
     try {
-        writeWholeFile(folder_ + u'/' + name, data.toUtf8());
+        writeWholeFile(folder_ + u'/' + name, data.toUtf8(), Sync::No);
     } catch (const Error&) {
         raiseFailedToSetData(name);
     }

@@ -7,6 +7,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
+#include "tests/support/SyncCounter.h"
 #include "tests/support/WallpaperValues.h"
 
 #include <gtest/gtest.h>
@@ -179,4 +180,15 @@ TEST_F(Wallpaper, FullDiskKeepsTheOldValuesWhole) {
     EXPECT_EQ(value("Wallpaper"), "/old.jpg");
     EXPECT_EQ(QDir(key).entryList(QDir::Files | QDir::Hidden), (QStringList{"TileWallPaper", "Wallpaper"}))
         << "no temporary file stays";
+}
+
+TEST_F(Wallpaper, ValuesAreReplacedWholeWithoutWaitingForTheDisk) {
+    // A row click sets the wallpaper on the user interface thread: no sync to wait for.
+    const int before = daypaper::test::syncCount();
+    setWallpaper("/x.jpg");
+    EXPECT_EQ(daypaper::test::syncCount(), before);
+    EXPECT_EQ(value("Wallpaper"), "/x.jpg");
+    EXPECT_EQ(
+        QDir(RegistryKey::currentUserHive() + "/Control Panel/Desktop").entryList(QDir::Files | QDir::Hidden),
+        (QStringList{"TileWallPaper", "Wallpaper"}));
 }

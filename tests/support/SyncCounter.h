@@ -1,0 +1,10 @@
+#pragma once
+
+namespace daypaper::test {
+
+// How often the test program has asked the system to sync a file to disk (fsync),
+// counted by a stand-in for fsync that the test program defines and that calls the
+// real one. Link support/SyncCounter.cpp into the test program to use it.
+int syncCount();
+
+}  // namespace daypaper::test
