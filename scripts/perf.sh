@@ -5,7 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-"$root/scripts/setup.sh"
+# djpeg: the floor of the picture window's figures.
+"$root/scripts/setup.sh" libjpeg-turbo-progs
 
 build="$root/build/bench"
 (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
@@ -21,6 +22,7 @@ echo "|---|---|---|"
 "${display[@]}" ./bench_startup
 ./bench_harvest
 ./bench_http
+./bench_picture
 # Google Benchmark's CSV: name, iterations, real time, cpu time, time unit, bytes and
 # items per second, label, ...
 ./bench_catalog --benchmark_format=csv 2>/dev/null |

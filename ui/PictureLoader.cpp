@@ -11,9 +11,12 @@ namespace daypaper::ui {
 
 namespace {
 
-QImage readRaster(const QString& path, const char* format) {
+QImage readRaster(const QString& path, const char* format, const QSize& size) {
     QImageReader reader(path, format);
     reader.setDecideFormatFromContent(false);
+    if (size.isValid()) {
+        reader.setScaledSize(size);
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         throw Error(
@@ -32,13 +35,13 @@ QByteArray readAll(const QString& path) {
 
 }  // namespace
 
-QImage loadPicture(const QString& path) {
+QImage loadPicture(const QString& path, const QSize& size) {
     const QString extension = QFileInfo(path).suffix();
     const QString kind = extension.toLower();
-    if (kind == QLatin1String("jpg") || kind == QLatin1String("jpeg")) return readRaster(path, "jpeg");
-    if (kind == QLatin1String("bmp")) return readRaster(path, "bmp");
-    if (kind == QLatin1String("ico")) return readRaster(path, "ico");
-    if (kind == QLatin1String("tif") || kind == QLatin1String("tiff")) return readRaster(path, "tiff");
+    if (kind == QLatin1String("jpg") || kind == QLatin1String("jpeg")) return readRaster(path, "jpeg", size);
+    if (kind == QLatin1String("bmp")) return readRaster(path, "bmp", size);
+    if (kind == QLatin1String("ico")) return readRaster(path, "ico", size);
+    if (kind == QLatin1String("tif") || kind == QLatin1String("tiff")) return readRaster(path, "tiff", size);
     if (kind == QLatin1String("wmf") || kind == QLatin1String("emf")) {
         return drawMetafile(kind.toUpper(), readAll(path), QFileInfo(path).fileName());
     }

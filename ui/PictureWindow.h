@@ -13,11 +13,19 @@ class PictureWindow : public QWidget {
 public:
     explicit PictureWindow(QWidget* owner);
 
-    // Loads the picture file into img1; raises the loader's error.
+    // Loads the picture file into img1, decoded at the window's size; raises the
+    // loader's error and then keeps what it showed.
     void loadPicture(const QString& path);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QSize decodeSize() const;
+
     QLabel* img1 = nullptr;  // the picture, stretched over the whole client area
+    QString path_;           // the picture shown
+    QSize decoded_;          // the size it was decoded at
 };
 
 }  // namespace daypaper::ui

@@ -118,3 +118,23 @@ TEST_F(PictureWindow, AnUnknownKindShowsTheErrorAndNotTheWindow) {
     EXPECT_FALSE(form3->isVisible());
     EXPECT_EQ(wallpaper(), "<none>");
 }
+
+TEST_F(PictureWindow, ThePictureIsDecodedAtTheWindowsSizeAndAgainWhenItGrows) {
+    const QImage large(1920, 1080, QImage::Format_RGB32);
+    ASSERT_TRUE(large.save(imageFolder() + "Lighthouse_1920x1080.jpg", "jpeg"));
+    form3->resize(505, 231);
+    clickRow(0);
+    ASSERT_TRUE(form3->isVisible());
+    const auto pixmapPixels = [&] {
+        const QSize size = child<QLabel>(*form3, "img1")->pixmap().size();
+        return qint64(size.width()) * size.height();
+    };
+    const auto windowPixels = [&] { return qint64(form3->width()) * form3->height(); };
+    EXPECT_LE(pixmapPixels(), 2 * windowPixels()) << "not the whole 1920x1080 picture";
+    EXPECT_GE(pixmapPixels(), windowPixels());
+
+    form3->resize(1200, 700);
+    QCoreApplication::processEvents();
+    EXPECT_GE(pixmapPixels(), windowPixels()) << "decoded again for the larger window";
+    EXPECT_LE(pixmapPixels(), 2 * windowPixels());
+}

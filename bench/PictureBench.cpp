@@ -1,0 +1,101 @@
+// A row click's picture: from loading the stored JPEG to the picture window painted,
+// for a 3840x2160 and a 1920x1080 picture in the window's stored size, against the
+// floor of decoding the same file to the same scale with the djpeg command. Also the
+// size of the pixmap the window keeps, against the window's own pixels.
+#include "bench/BenchReport.h"
+#include "ui/PictureWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using daypaper::bench::median;
+using daypaper::bench::reportRow;
+
+namespace {
+
+constexpr int kRounds = 15;
+const QSize kWindow(505, 231);
+
+// A photograph-like picture: gradients with noise, so that it does not compress to
+// nothing.
+void writePicture(const QString& path, const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(20, 60, 140));
+    sky.setColorAt(1, QColor(240, 180, 90));
+    painter.fillRect(image.rect(), sky);
+    painter.end();
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(random->bounded(24)) - 12;
+            line[x] = qRgb(qBound(0, qRed(line[x]) + n, 255), qBound(0, qGreen(line[x]) + n, 255),
+                           qBound(0, qBlue(line[x]) + n, 255));
+        }
+    }
+    image.save(path, "jpeg", 90);
+}
+
+double clickToPaintedMs(daypaper::ui::PictureWindow& window, const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    window.loadPicture(path);
+    window.repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// djpeg's smallest scale of eighths that is not smaller than the window, as the
+// decoder scales for the window.
+double djpegMs(const QString& path, const QSize& picture) {
+    const int eighths = int(std::ceil(8.0 * std::max(double(kWindow.width()) / picture.width(),
+                                                     double(kWindow.height()) / picture.height())));
+    QProcess djpeg;
+    QElapsedTimer timer;
+    timer.start();
+    djpeg.start(QStringLiteral("djpeg"), {QStringLiteral("-scale"), QStringLiteral("%1/8").arg(eighths),
+                                          QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path});
+    djpeg.waitForFinished(-1);
+    return djpeg.exitCode() == 0 ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir dir;
+    daypaper::ui::PictureWindow window(nullptr);
+    window.resize(kWindow);
+    window.show();
+    QCoreApplication::processEvents();
+
+    for (const QSize picture : {QSize(3840, 2160), QSize(1920, 1080)}) {
+        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(picture.width()));
+        writePicture(path, picture);
+        std::vector<double> ours;
+        std::vector<double> floor;
+        for (int round = 0; round < kRounds; ++round) {
+            ours.push_back(clickToPaintedMs(window, path));
+            floor.push_back(djpegMs(path, picture));
+        }
+        const QSize kept = window.findChild<QLabel*>(QStringLiteral("img1"))->pixmap().size();
+        const QByteArray name = QByteArray::number(picture.width()) + 'x' + QByteArray::number(picture.height());
+        reportRow(("picture window, " + name + " JPEG: click to painted, median ms").constData(), median(ours));
+        reportRow("djpeg -scale of the same file, median ms", median(floor));
+        reportRow(("picture window / djpeg, " + name).constData(), median(ours) / median(floor), "<= 1.5");
+        reportRow(("pixmap kept / window pixels, " + name).constData(),
+                  double(kept.width()) * kept.height() / (double(window.width()) * window.height()), "<= 2");
+    }
+    return 0;
+}
