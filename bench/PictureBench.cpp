@@ -90,8 +90,10 @@ int main(int argc, char** argv) {
             floor.push_back(djpegMs(path, picture));
         }
         const QSize kept = window.findChild<QLabel*>(QStringLiteral("img1"))->pixmap().size();
-        const QByteArray name = QByteArray::number(picture.width()) + 'x' + QByteArray::number(picture.height());
-        reportRow(("picture window, " + name + " JPEG: click to painted, median ms").constData(), median(ours));
+        const QByteArray name =
+            QByteArray::number(picture.width()) + 'x' + QByteArray::number(picture.height());
+        reportRow(("picture window, " + name + " JPEG: click to painted, median ms").constData(),
+                  median(ours));
         reportRow("djpeg -scale of the same file, median ms", median(floor));
         reportRow(("picture window / djpeg, " + name).constData(), median(ours) / median(floor), "<= 1.5");
         reportRow(("pixmap kept / window pixels, " + name).constData(),
