@@ -119,29 +119,29 @@ private:
     std::shared_ptr<WorkerContext> context_;
     PictureWindow* form3_ = nullptr;
 
-    QFrame* pnl1 = nullptr;
-    QLabel* lbl1 = nullptr;
-    QLabel* lbl2 = nullptr;
-    LinkLabel* lbl8 = nullptr;
-    QLabel* lbl3 = nullptr;
-    QLabel* lbl4 = nullptr;
-    QLabel* lbl5 = nullptr;
-    QLabel* lbl6 = nullptr;
-    QLabel* lbl7 = nullptr;
-    QLabel* lbl9 = nullptr;
-    QPushButton* btn1 = nullptr;
-    QPushButton* btn2 = nullptr;
-    QPushButton* btn3 = nullptr;
-    DbDateEdit* edtdate = nullptr;
-    DbEdit* dbdthimage = nullptr;
-    DbMemo* dbmhexplain = nullptr;
-    DbEdit* dbdthcaption = nullptr;
-    DbEdit* dbdthID = nullptr;
-    CatalogGrid* dbgrdh1 = nullptr;
-    QTimer* tmr1 = nullptr;
-    QMenu* pm1 = nullptr;
-    QAction* act1 = nullptr;
-    QList<QIcon> il1;
+    QFrame* pnl1 = nullptr;          // the upper panel
+    QLabel* lbl1 = nullptr;          // status line
+    QLabel* lbl2 = nullptr;          // stored file name, or "停止下载"
+    LinkLabel* lbl8 = nullptr;       // the service address, a link
+    QLabel* lbl3 = nullptr;          // "ID"
+    QLabel* lbl4 = nullptr;          // "标题"
+    QLabel* lbl5 = nullptr;          // "相关"
+    QLabel* lbl6 = nullptr;          // "图像"
+    QLabel* lbl7 = nullptr;          // "日期"
+    QLabel* lbl9 = nullptr;          // today's date
+    QPushButton* btn1 = nullptr;     // hidden: save to catalog
+    QPushButton* btn2 = nullptr;     // "重新下载"
+    QPushButton* btn3 = nullptr;     // "显示全部"
+    DbDateEdit* edtdate = nullptr;   // bound date
+    DbEdit* dbdthimage = nullptr;    // bound picture address
+    DbMemo* dbmhexplain = nullptr;   // bound description
+    DbEdit* dbdthcaption = nullptr;  // bound caption
+    DbEdit* dbdthID = nullptr;       // bound id
+    CatalogGrid* dbgrdh1 = nullptr;  // the catalog grid
+    QTimer* tmr1 = nullptr;          // the exit timer
+    QMenu* pm1 = nullptr;            // the grid's context menu
+    QAction* act1 = nullptr;         // "重新打开图片"
+    QList<QIcon> il1;                // the context menu's pictures
 };
 
 }  // namespace daypaper::ui
