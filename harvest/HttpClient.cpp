@@ -9,6 +9,7 @@
 #include "platform/HugePages.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QNetworkCookie>
 #include <QUrl>
 
@@ -158,6 +159,11 @@ HttpClient::~HttpClient() {
     }
 }
 
+void HttpClient::setCertificateAuthoritiesForTests(const QString& pemFile) {
+    const std::lock_guard guard(lock_);
+    testAuthorities_ = QFile::encodeName(pemFile);
+}
+
 void HttpClient::setLowSpeedTime(std::chrono::seconds time) {
     const std::lock_guard guard(lock_);
     lowSpeedTime_ = time;
@@ -199,7 +205,14 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
     library.easySetopt(curl, CURLOPT_URL, address.constData());
     library.easySetopt(curl, CURLOPT_HTTPGET, 1L);
     library.easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    library.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    library.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // The peer's certificate and host name are always verified, against the system's
+    // store (and, in tests only, a test authority).
+    library.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    library.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!testAuthorities_.isEmpty()) {
+        library.easySetopt(curl, CURLOPT_CAINFO, testAuthorities_.constData());
+    }
     library.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     library.easySetopt(curl, CURLOPT_PATH_AS_IS, 1L);
     library.easySetopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
@@ -245,10 +258,14 @@ void HttpClient::run(const QString& address, Exchange& exchange) {
                     QStringLiteral("too many redirects (%1)").arg(QString::fromLatin1(exchange.statusLine)),
                     {});
             }
+            const bool fromTls = url.scheme() == QLatin1String("https");
             url = url.resolved(QUrl::fromEncoded(exchange.location));
-            if (url.scheme() != QLatin1String("http")) {
-                throw Error(QStringLiteral("Redirect to an address that is not plain http: %1")
-                                .arg(url.toString(QUrl::RemoveUserInfo)));
+            // http may move up to https, never down, and to nothing else.
+            const bool toTls = url.scheme() == QLatin1String("https");
+            if (!toTls && (fromTls || url.scheme() != QLatin1String("http"))) {
+                throw Error(QStringLiteral("Redirect refused: %1 is not %2")
+                                .arg(url.toString(QUrl::RemoveUserInfo),
+                                     fromTls ? QStringLiteral("https") : QStringLiteral("http or https")));
             }
             target = url.toEncoded();
             continue;

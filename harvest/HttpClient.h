@@ -14,12 +14,14 @@ namespace daypaper::harvest {
 
 class CookieJar;
 
-// The one HTTP client (idhtp1): plain-http GET requests with exactly the headers
-// Host, Accept, User-Agent and Cookie, never credentials; the address sent as the
-// caller passes it; cookies kept in memory for the program's life; redirects followed
-// by our own loop; one connection kept open between calls; replies bounded in size
-// and speed (TransferLimits.h). Calls are served one at a time. Every failure is
-// raised and leaves the client usable; a failure caused by the status is an HttpError.
+// The one HTTP client (idhtp1): http and https GET requests, https verified against
+// the system's certificate store, with exactly the headers Host, Accept, User-Agent
+// and Cookie, never credentials; the address sent as the caller passes it; cookies
+// kept in memory for the program's life, Secure ones sent over https only; redirects
+// followed by our own loop, from http to https but never back; one connection kept
+// open between calls; replies bounded in size and speed (TransferLimits.h). Calls are
+// served one at a time. Every failure is raised and leaves the client usable; a
+// failure caused by the status is an HttpError.
 class HttpClient {
 public:
     static constexpr const char* kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
@@ -41,6 +43,10 @@ public:
     // fails (kLowSpeedSeconds unless set).
     void setLowSpeedTime(std::chrono::seconds time);
 
+    // Trusts the certificate authorities in pemFile as well as the system's; for tests
+    // against a service with a test CA. The program trusts the system's store only.
+    void setCertificateAuthoritiesForTests(const QString& pemFile);
+
     // One call's reply state; the transport's callbacks fill it.
     struct Exchange;
 
@@ -52,6 +58,7 @@ private:
     std::mutex lock_;
     void* curl_ = nullptr;
     std::chrono::seconds lowSpeedTime_;
+    QByteArray testAuthorities_;
     std::unique_ptr<CookieJar> cookies_;
 };
 

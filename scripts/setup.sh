@@ -7,10 +7,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev fonts-noto-cjk fonts-dejavu-core
-    libsqlite3-dev libcurl4-openssl-dev
+    libsqlite3-dev libcurl4-openssl-dev ca-certificates
     qt6-image-formats-plugins libwmf-dev libemf2svg-dev fonts-urw-base35 pkg-config
     libfontconfig-dev
     libgtest-dev libbenchmark-dev curl sqlite3 desktop-file-utils clang-format git
+    openssl socat
     xvfb xauth
     "$@"
 )

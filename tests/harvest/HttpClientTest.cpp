@@ -110,8 +110,8 @@ TEST_F(Http, RelativeLocationIsResolvedAgainstTheCurrentAddress) {
     EXPECT_EQ(requestTarget(server.requests()[1]), "/dir/next?x=1");
 }
 
-TEST_F(Http, RedirectToAnythingButPlainHttpIsAnError) {
-    for (const char* location : {"https://127.0.0.1/x", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
+TEST_F(Http, RedirectToAnythingButHttpOrHttpsIsAnError) {
+    for (const char* location : {"ftp://127.0.0.1/x", "file:///etc/passwd", "gopher://127.0.0.1/x"}) {
         server.enqueue({redirect(location)});
         EXPECT_THROW(client.get(server.url("/")), Error) << location;
     }

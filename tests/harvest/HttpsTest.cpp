@@ -1,0 +1,88 @@
+// The HTTP client over TLS, against a TLS front of the scripted server with a test CA:
+// the same request on the wire, verification of the certificate and the host, no
+// downgrade on redirect, and Secure cookies sent over https only.
+#include "harvest/HttpClient.h"
+#include "platform/Error.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/TlsFront.h"
+
+#include <gtest/gtest.h>
+
+using daypaper::Error;
+using daypaper::harvest::HttpClient;
+using daypaper::test::FakeHttpServer;
+using daypaper::test::TlsFront;
+
+namespace {
+
+QByteArray ok(const QByteArray& body, const QByteArrayList& headers = {}) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", headers, body);
+}
+
+QByteArray redirect(const QString& location) {
+    return FakeHttpServer::response("HTTP/1.1 302 Found", {"Location: " + location.toUtf8()}, "moved");
+}
+
+QByteArray cookieHeader(const QByteArray& request) {
+    for (const QByteArray& line : request.split('\n')) {
+        if (line.startsWith("Cookie: ")) return line.mid(8).trimmed();
+    }
+    return {};
+}
+
+class Https : public ::testing::Test {
+protected:
+    void SetUp() override { client.setCertificateAuthoritiesForTests(front.caFile()); }
+
+    FakeHttpServer server;
+    TlsFront front{server.port()};
+    HttpClient client;
+};
+
+}  // namespace
+
+TEST_F(Https, RequestOverTlsIsExactlyTheLineAndFourHeaders) {
+    server.enqueue({ok("secure", {"Set-Cookie: sid=1"})});
+    server.enqueue({ok("again")});
+    EXPECT_EQ(client.get(front.url("/HPImageArchive.aspx?format=js&idx=0&n=1")), "secure");
+    EXPECT_EQ(client.get(front.url("/")), "again");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(front.port());
+    EXPECT_EQ(requests[0], "GET /HPImageArchive.aspx?format=js&idx=0&n=1 HTTP/1.1\r\n" + host +
+                               "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
+                               "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
+    EXPECT_EQ(cookieHeader(requests[1]), "sid=1");
+}
+
+TEST_F(Https, RedirectFromHttpToHttpsIsFollowedButNotBack) {
+    server.enqueue({redirect(front.url("/secure"))});
+    server.enqueue({ok("there")});
+    EXPECT_EQ(client.get(server.url("/")), "there");
+    EXPECT_EQ(server.requests().size(), 2u);
+
+    server.enqueue({redirect(server.url("/plain"))});
+    EXPECT_THROW(client.get(front.url("/")), Error);
+    EXPECT_EQ(server.requests().size(), 3u) << "the plain address is never fetched";
+}
+
+TEST_F(Https, CertificateFromAnUnknownAuthorityOrForAnotherHostFails) {
+    HttpClient trustsOnlyTheSystem;
+    EXPECT_THROW(trustsOnlyTheSystem.get(front.url("/")), Error);
+    EXPECT_THROW(client.get(QStringLiteral("https://localhost:%1/").arg(front.port())), Error)
+        << "the certificate names 127.0.0.1 only";
+    EXPECT_TRUE(server.requests().empty()) << "nothing is sent over a connection that is not verified";
+}
+
+TEST_F(Https, SecureCookiesGoOverHttpsOnly) {
+    server.enqueue({ok("set", {"Set-Cookie: s=1; Path=/; Secure", "Set-Cookie: p=2; Path=/"})});
+    server.enqueue({ok("tls")});
+    server.enqueue({ok("plain")});
+    client.get(front.url("/"));
+    client.get(front.url("/"));
+    client.get(server.url("/"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(cookieHeader(requests[1]), "s=1; p=2");
+    EXPECT_EQ(cookieHeader(requests[2]), "p=2");
+}
