@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+using daypaper::test::FakeHttpServer;
 using daypaper::test::waitFor;
 using HarvestEndToEnd = daypaper::test::EndToEnd;
 
@@ -61,4 +62,27 @@ TEST_F(HarvestEndToEnd, ExitDuringTheDownloadLeavesNoPartialPicture) {
     EXPECT_TRUE(QDir(bin.filePath("image")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
     EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
+}
+
+TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {
+    FakeHttpServer elsewhere;
+    const QString address = elsewhere.url({});
+    QDir().mkpath(home.filePath(".config/daypaper"));
+    QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[service]\naddress=" + address.toUtf8() + "\n");
+    settings.close();
+    const auto html = [](const QByteArray& body) {
+        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
+    };
+    elsewhere.enqueue({html("<i data-date=\"20261215\"></i>")});
+    elsewhere.enqueue({html("")});
+    elsewhere.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                                "{\"images\":[{\"url\":\"/th?id=known.jpg\"}]}")});
+    catalog.insert({address + "/th?id=known.jpg", "known", "", "2026-12-14"});
+    catalog.disconnect();
+    start();
+    ASSERT_TRUE(waitFor([&] { return elsewhere.requests().size() >= 3; }, 20000));
+    EXPECT_TRUE(server.requests().empty()) << "the compiled-in address is not used";
+    EXPECT_TRUE(elsewhere.requests()[0].startsWith("GET / HTTP/1.1\r\n"));
 }
