@@ -2,6 +2,8 @@
 
 #include "catalog/CatalogModule.h"
 #include "catalog/CatalogStatements.h"
+#include "catalog/Log.h"
+#include "platform/Error.h"
 
 namespace daypaper::catalog {
 
@@ -20,9 +22,17 @@ void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
     try {
         insertEntry(catalog, values);
     } catch (...) {
+        qCWarning(lcCatalog).noquote()
+            << "entry not saved, saving it again with the description \".\":" << currentErrorReason();
         values.setExplain(QStringLiteral("."));
-        insertEntry(catalog, values);
+        try {
+            insertEntry(catalog, values);
+        } catch (...) {
+            qCWarning(lcCatalog).noquote() << "entry not saved:" << currentErrorReason();
+            throw;
+        }
     }
+    qCInfo(lcCatalog).noquote() << "row added:" << values.imageUrl();
     catalog.newestFirstList();
 }
 

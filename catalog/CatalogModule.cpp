@@ -1,6 +1,7 @@
 #include "catalog/CatalogModule.h"
 
 #include "catalog/CatalogStatements.h"
+#include "catalog/Log.h"
 #include "platform/Error.h"
 
 namespace daypaper::catalog {
@@ -15,7 +16,12 @@ CatalogModule::~CatalogModule() = default;
 void CatalogModule::runList(const QString& sql, const QStringList& parameters) {
     fdqry1.close();
     fdqry1.setSql(sql);
-    fdqry1.open(parameters);
+    try {
+        fdqry1.open(parameters);
+    } catch (...) {
+        qCWarning(lcCatalog).noquote() << "list failed:" << sql.simplified() + u':' << currentErrorReason();
+        throw;
+    }
 }
 
 void CatalogModule::recentList() { runList(statements::kRecentList); }

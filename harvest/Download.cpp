@@ -3,6 +3,7 @@
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HttpClient.h"
+#include "harvest/Log.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
@@ -42,10 +43,13 @@ void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, 
         fileName = downloadName(fileName);
         const QString path = folder + fileName;
         platform::writeWholeFile(path, response.buffer());
+        qCInfo(lcDownload).noquote() << "picture stored:" << path;
         setWallpaper(path);
         host.setLabel(Label::File, fileName);
         host.saveCatalogEntry();
+        qCInfo(lcDownload).noquote() << "catalogued:" << url;
     } catch (...) {
+        qCWarning(lcDownload).noquote() << "download failed:" << url + u':' << daypaper::currentErrorReason();
         host.showMessage(QStringLiteral("下载出错1 文件名：") + fileName);
         host.showExplainText(strings.get(RunStrings::ImageUrl));
         throw;

@@ -4,7 +4,9 @@
 #include "harvest/HarvestHost.h"
 #include "harvest/HarvestPages.h"
 #include "harvest/HttpClient.h"
+#include "harvest/Log.h"
 #include "harvest/RunStrings.h"
+#include "platform/Error.h"
 
 #include <QDate>
 
@@ -16,6 +18,27 @@ using Label = HarvestHost::Label;
 
 constexpr int kExitDelayMs = 10000;
 
+// One page of the look-up; a failure says which address and why before it ends the
+// run.
+QString fetchPage(HttpClient& http, const QString& url) {
+    try {
+        return http.get(url);
+    } catch (...) {
+        qCWarning(lcHarvest).noquote() << "look-up failed:" << url + u':' << daypaper::currentErrorReason();
+        throw;
+    }
+}
+
+int lookUp(HarvestHost& host, const QString& url) {
+    try {
+        return host.imageLookup(url);
+    } catch (...) {
+        qCWarning(lcHarvest).noquote()
+            << "catalog look-up failed:" << url + u':' << daypaper::currentErrorReason();
+        throw;
+    }
+}
+
 }  // namespace
 
 void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& serviceBaseAddress) {
@@ -24,19 +47,19 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const 
     host.setLabel(Label::Date,
                   QStringLiteral("今天：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
-    QString page = http.get(serviceBaseAddress + u'/');
+    QString page = fetchPage(http, serviceBaseAddress + u'/');
     const HomePage home = parseHomePage(page);
     if (home.caption) {
         strings.set(RunStrings::ImageCaption, *home.caption);
     }
 
-    page = http.get(serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
-                    QStringLiteral("&IG=") + home.igValue);
+    page = fetchPage(http, serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
+                               QStringLiteral("&IG=") + home.igValue);
     if (const auto explain = parseSnippetPage(page)) {
         strings.set(RunStrings::ImageExplain, *explain);
     }
 
-    page = http.get(serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
+    page = fetchPage(http, serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
     strings.set(RunStrings::ImageUrl, parseArchivePage(page));
     const QStringList items = delimitedSplit(strings.get(RunStrings::ImageUrl), u'&');
     if (!items.isEmpty()) {
@@ -44,7 +67,8 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const 
     }
     strings.set(RunStrings::ImageUrl, serviceBaseAddress + strings.get(RunStrings::ImageUrl));
 
-    if (host.imageLookup(strings.get(RunStrings::ImageUrl)) == 0) {
+    if (lookUp(host, strings.get(RunStrings::ImageUrl)) == 0) {
+        qCInfo(lcHarvest).noquote() << "new picture:" << strings.get(RunStrings::ImageUrl);
         try {
             host.recentList();
             host.startDownload();
@@ -54,6 +78,7 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const 
         host.wait(kExitDelayMs);
         host.armExitTimer();
     } else {
+        qCInfo(lcHarvest).noquote() << "picture already catalogued:" << strings.get(RunStrings::ImageUrl);
         host.setLabel(Label::Status, QStringLiteral("已存在") + strings.get(RunStrings::ImageUrl));
         host.setLabel(Label::File, QStringLiteral("停止下载"));
         host.recentList();

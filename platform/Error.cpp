@@ -11,4 +11,14 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+QString currentErrorReason() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return errorText(error);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 }  // namespace daypaper

@@ -21,4 +21,7 @@ private:
 // Text of any caught exception, for error boxes.
 QString errorText(const std::exception& e);
 
+// Text of the exception being handled, whatever its type; call it in a catch block.
+QString currentErrorReason();
+
 }  // namespace daypaper

@@ -3,6 +3,7 @@
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/TempCatalog.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,15 @@ TEST(CatalogModule, SqlWaitLastsUntilFiftyMillisecondsAfterTheLastStatement) {
     EXPECT_EQ(changes, std::vector<bool>{true}) << "statements in quick succession make one wait";
     EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.fdgxwtcrsr1.isWaiting(); }));
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST(CatalogModule, AFailedListSaysWhyOnStderr) {
+    TempCatalog catalog;
+    catalog.exec("drop table image");
+    CatalogModule dm(catalog.path());
+    daypaper::test::LogRecorder log;
+    EXPECT_THROW(dm.recentList(), Error);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith("daypaper.catalog warning: list failed: select * from image"));
+    EXPECT_TRUE(log.lines()[0].endsWith(": no such table: image")) << log.lines()[0].toStdString();
 }

@@ -8,6 +8,7 @@
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/WallpaperValues.h"
 
@@ -212,4 +213,21 @@ TEST_F(Download, FailedCatalogSaveKeepsPictureWallpaperAndName) {
     EXPECT_EQ(host.calls(), (QStringList{"lbl2=p.jpg", "save", "box 下载出错1 文件名：p.jpg",
                                          "memo " + server.url("/p.jpg"), "lbl1=下载失败"}));
     EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "p.jpg");
+}
+
+TEST_F(Download, TheLogSaysWhatWasStoredAndWhyADownloadFailed) {
+    daypaper::test::LogRecorder log;
+    server.enqueue({picture()});
+    download("/p.jpg");
+    EXPECT_EQ(log.matching("daypaper.download info: picture stored: " + imageFolder() + "p.jpg").size(), 1);
+    EXPECT_EQ(log.matching("daypaper.wallpaper info: wallpaper set: " + imageFolder() + "p.jpg").size(), 1);
+    EXPECT_EQ(log.matching("daypaper.download info: catalogued: " + server.url("/p.jpg")).size(), 1);
+
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone")});
+    download("/gone.jpg");
+    EXPECT_EQ(log.matching("daypaper.download warning: download failed: " + server.url("/gone.jpg") +
+                           ": HTTP/1.1 404")
+                  .size(),
+              1)
+        << log.lines().join(u'\n').toStdString();
 }

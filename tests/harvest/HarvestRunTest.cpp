@@ -4,6 +4,7 @@
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,35 @@ TEST_F(Harvest, FiveMegabytesOfGarbageAreReadWithoutAMatchAndTheRunGoesOn) {
     EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
     EXPECT_EQ(strings.get(RunStrings::ImageCaption), "") << "no caption in the garbage";
     EXPECT_EQ(host.calls().last(), "arm");
+}
+
+TEST_F(Harvest, EachFailedStepSaysOnStderrWhichAddressAndWhy) {
+    daypaper::test::LogRecorder log;
+    server.enqueue({kNotFound});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(log.matching("look-up failed: " + base() + "/: HTTP/1.1 404 Not Found").size(), 1)
+        << log.lines().join(u'\n').toStdString();
+
+    server.enqueue({html(kHomePage)});
+    server.enqueue({html(kSnippetPage)});
+    server.enqueue({archive("/p.jpg")});
+    host.failing = {"lookup"};
+    EXPECT_FALSE(run());
+    EXPECT_EQ(
+        log.matching("daypaper.harvest warning: catalog look-up failed: " + base() + "/p.jpg: failing lookup")
+            .size(),
+        1);
+
+    HttpClient nowhere;
+    EXPECT_THROW(runHarvest(nowhere, strings, host, QStringLiteral("http://127.0.0.1:1")), std::exception);
+    EXPECT_EQ(log.matching("look-up failed: http://127.0.0.1:1/: ").size(), 1) << "the transport's reason";
+}
+
+TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevel) {
+    daypaper::test::LogRecorder log;
+    server.enqueue({html(kHomePage)});
+    server.enqueue({html(kSnippetPage)});
+    server.enqueue({archive("/p.jpg")});
+    ASSERT_TRUE(run());
+    EXPECT_EQ(log.lines(), QStringList{"daypaper.harvest info: new picture: " + base() + "/p.jpg"});
 }

@@ -7,6 +7,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/SyncCounter.h"
 #include "tests/support/WallpaperValues.h"
 
@@ -100,12 +101,16 @@ TEST_F(Wallpaper, FailedWallpaperWriteKeepsTileWallPaperAndAppliesNothing) {
     environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     const QString key = RegistryKey::currentUserHive() + "/Control Panel/Desktop";
     ASSERT_TRUE(QDir().mkpath(key + "/Wallpaper"));  // a folder where the value should be
+    daypaper::test::LogRecorder log;
     try {
         setWallpaper("/x.jpg");
         ADD_FAILURE() << "the value cannot be written";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "Failed to set data for 'Wallpaper'");
     }
+    EXPECT_EQ(log.lines(),
+              QStringList{"daypaper.wallpaper warning: wallpaper not set: /x.jpg: Failed to set data "
+                          "for 'Wallpaper'"});
     EXPECT_EQ(value("TileWallPaper"), "0");
     QCoreApplication::processEvents();
     EXPECT_TRUE(calls().isEmpty());
