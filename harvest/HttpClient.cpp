@@ -151,7 +151,23 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-HttpClient::HttpClient() : lowSpeedTime_(kLowSpeedSeconds), cookies_(std::make_unique<CookieJar>()) {}
+namespace {
+
+QByteArray& authoritiesOfNewClients() {
+    static QByteArray pemFile;
+    return pemFile;
+}
+
+}  // namespace
+
+HttpClient::HttpClient()
+    : lowSpeedTime_(kLowSpeedSeconds),
+      testAuthorities_(authoritiesOfNewClients()),
+      cookies_(std::make_unique<CookieJar>()) {}
+
+void HttpClient::setCertificateAuthoritiesOfNewClientsForTests(const QString& pemFile) {
+    authoritiesOfNewClients() = QFile::encodeName(pemFile);
+}
 
 HttpClient::~HttpClient() {
     if (curl_) {

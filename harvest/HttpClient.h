@@ -46,6 +46,9 @@ public:
     // Trusts the certificate authorities in pemFile as well as the system's; for tests
     // against a service with a test CA. The program trusts the system's store only.
     void setCertificateAuthoritiesForTests(const QString& pemFile);
+    // The same for every client made from now on; only the program built for the
+    // end-to-end tests calls it.
+    static void setCertificateAuthoritiesOfNewClientsForTests(const QString& pemFile);
 
     // One call's reply state; the transport's callbacks fill it.
     struct Exchange;

@@ -1,9 +1,13 @@
 // The HTTP client over TLS, against a TLS front of the scripted server with a test CA:
 // the same request on the wire, verification of the certificate and the host, no
 // downgrade on redirect, and Secure cookies sent over https only.
+#include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
+#include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/LogRecorder.h"
+#include "tests/support/RecordingHost.h"
 #include "tests/support/TlsFront.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +89,23 @@ TEST_F(Https, SecureCookiesGoOverHttpsOnly) {
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(cookieHeader(requests[1]), "s=1; p=2");
     EXPECT_EQ(cookieHeader(requests[2]), "p=2");
+}
+
+TEST_F(Https, AHarvestThatCannotVerifyOrIsDowngradedSaysSoInTheLog) {
+    daypaper::test::LogRecorder log;
+    daypaper::test::RecordingHost host;
+    daypaper::harvest::RunStrings strings;
+    HttpClient trustsOnlyTheSystem;
+    const QString base = front.url({});
+    EXPECT_THROW(daypaper::harvest::runHarvest(trustsOnlyTheSystem, strings, host, base), Error);
+    EXPECT_EQ(log.matching("look-up failed: " + base + "/: SSL certificate problem").size(), 1)
+        << log.lines().join(u'\n').toStdString();
+
+    server.enqueue({redirect(server.url("/"))});
+    EXPECT_THROW(daypaper::harvest::runHarvest(client, strings, host, base), Error);
+    EXPECT_EQ(
+        log.matching("look-up failed: " + base + "/: Redirect refused: " + server.url("/") + " is not https")
+            .size(),
+        1)
+        << log.lines().join(u'\n').toStdString();
 }

@@ -3,11 +3,13 @@
 // ends by itself; a known picture leaves it open.
 #include "tests/program/EndToEnd.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TlsFront.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
 using daypaper::test::FakeHttpServer;
+using daypaper::test::TlsFront;
 using daypaper::test::waitFor;
 using HarvestEndToEnd = daypaper::test::EndToEnd;
 
@@ -85,4 +87,27 @@ TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {
     ASSERT_TRUE(waitFor([&] { return elsewhere.requests().size() >= 3; }, 20000));
     EXPECT_TRUE(server.requests().empty()) << "the compiled-in address is not used";
     EXPECT_TRUE(elsewhere.requests()[0].startsWith("GET / HTTP/1.1\r\n"));
+}
+
+TEST_F(HarvestEndToEnd, AnHttpsServiceFromTheSettingsFileGivesTheDaysPicture) {
+    TlsFront front(DAYPAPER_E2E_PORT, QStringLiteral(DAYPAPER_E2E_HOST));
+    QFile::remove(QStringLiteral(DAYPAPER_E2E_AUTHORITIES));
+    ASSERT_TRUE(QFile::copy(front.caFile(), QStringLiteral(DAYPAPER_E2E_AUTHORITIES)));
+    const QString address = front.url({});
+    QDir().mkpath(home.filePath(".config/daypaper"));
+    QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[service]\naddress=" + address.toUtf8() + "\n");
+    settings.close();
+    serveTheDay();
+    start();
+    ASSERT_TRUE(process.waitForFinished(30000)) << "a new picture ends the program";
+    QFile picture(bin.filePath("image/OHR.Lighthouse_1920x1080.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), kPicture);
+    EXPECT_EQ(catalog.scalar("select image from image"), address + "/th?id=OHR.Lighthouse_1920x1080.jpg");
+    QFile wallpaper(
+        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
+    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), picture.fileName());
 }

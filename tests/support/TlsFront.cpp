@@ -40,7 +40,7 @@ bool accepts(quint16 port) {
 
 }  // namespace
 
-TlsFront::TlsFront(quint16 plainPort) {
+TlsFront::TlsFront(quint16 plainPort, const QString& plainHost) {
     const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                           QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
@@ -68,7 +68,7 @@ TlsFront::TlsFront(quint16 plainPort) {
                  {QStringLiteral("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=server.pem,"
                                  "key=server.key,verify=0")
                       .arg(port_),
-                  QStringLiteral("TCP:127.0.0.1:%1").arg(plainPort)});
+                  QStringLiteral("TCP:%1:%2").arg(plainHost).arg(plainPort)});
     for (int tries = 0; !accepts(port_); ++tries) {
         if (tries == 500 || socat_.state() == QProcess::NotRunning) {
             throw std::runtime_error("socat did not start");

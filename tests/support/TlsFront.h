@@ -8,10 +8,10 @@ namespace daypaper::test {
 
 // A TLS stand-in of the image service: socat terminates TLS on 127.0.0.1 with a
 // certificate for the address 127.0.0.1 (and no host name) issued by a test CA made
-// here with openssl, and passes each connection on to a plain server's port.
+// here with openssl, and passes each connection on to a plain server.
 class TlsFront {
 public:
-    explicit TlsFront(quint16 plainPort);
+    explicit TlsFront(quint16 plainPort, const QString& plainHost = QStringLiteral("127.0.0.1"));
     ~TlsFront();
     TlsFront(const TlsFront&) = delete;
     TlsFront& operator=(const TlsFront&) = delete;
