@@ -149,10 +149,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
                     [&](HttpClient::Exchange& exchange) { exchange.body(data, size * count); });
 }
 
-}  // namespace
-
-namespace {
-
 QByteArray& authoritiesOfNewClients() {
     static QByteArray pemFile;
     return pemFile;
