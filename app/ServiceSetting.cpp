@@ -1,22 +1,11 @@
 #include "app/ServiceSetting.h"
 
-#include <QDir>
+#include "platform/ConfigFolder.h"
+
 #include <QSettings>
 #include <QUrl>
 
 namespace daypaper::app {
-
-namespace {
-
-QString settingsFile() {
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty()) {
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    }
-    return configHome + QStringLiteral("/daypaper/daypaper.conf");
-}
-
-}  // namespace
 
 bool isServiceBaseAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
@@ -27,7 +16,8 @@ bool isServiceBaseAddress(const QString& address) {
 }
 
 QString serviceBaseAddress(const QString& compiledIn) {
-    const QSettings settings(settingsFile(), QSettings::IniFormat);
+    const QSettings settings(platform::configFolder() + QStringLiteral("/daypaper.conf"),
+                             QSettings::IniFormat);
     const QVariant value = settings.value(QStringLiteral("service/address"));
     if (!value.isValid()) {
         return compiledIn;

@@ -18,25 +18,20 @@ using Label = HarvestHost::Label;
 
 constexpr int kExitDelayMs = 10000;
 
-// One page of the look-up; a failure says which address and why before it ends the
-// run.
-QString fetchPage(HttpClient& http, const QString& url) {
+// Runs one step of the look-up; a failure says what failed, at which address and why,
+// before it ends the run.
+template <class Step>
+auto logged(const char* what, const QString& url, Step step) {
     try {
-        return http.get(url);
+        return step();
     } catch (...) {
-        qCWarning(lcHarvest).noquote() << "look-up failed:" << url + u':' << daypaper::currentErrorReason();
+        qCWarning(lcHarvest).noquote() << what << url + u':' << currentErrorReason();
         throw;
     }
 }
 
-int lookUp(HarvestHost& host, const QString& url) {
-    try {
-        return host.imageLookup(url);
-    } catch (...) {
-        qCWarning(lcHarvest).noquote()
-            << "catalog look-up failed:" << url + u':' << daypaper::currentErrorReason();
-        throw;
-    }
+QString fetchPage(HttpClient& http, const QString& url) {
+    return logged("look-up failed:", url, [&] { return http.get(url); });
 }
 
 }  // namespace
@@ -67,7 +62,8 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const 
     }
     strings.set(RunStrings::ImageUrl, serviceBaseAddress + strings.get(RunStrings::ImageUrl));
 
-    if (lookUp(host, strings.get(RunStrings::ImageUrl)) == 0) {
+    const QString imageUrl = strings.get(RunStrings::ImageUrl);
+    if (logged("catalog look-up failed:", imageUrl, [&] { return host.imageLookup(imageUrl); }) == 0) {
         qCInfo(lcHarvest).noquote() << "new picture:" << strings.get(RunStrings::ImageUrl);
         try {
             host.recentList();

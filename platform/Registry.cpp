@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/ConfigFolder.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 
@@ -9,11 +10,6 @@
 namespace daypaper::platform {
 
 namespace {
-
-QString configHome() {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
-}
 
 bool isPlainName(const QString& name) {
     return !name.isEmpty() && name != u'.' && name != QLatin1String("..") && !name.contains(u'/');
@@ -26,7 +22,7 @@ void raiseFailedToSetData(const QString& valueName) {
 }
 
 QString RegistryKey::currentUserHive() {
-    const QString hive = configHome() + QStringLiteral("/daypaper/registry/HKEY_CURRENT_USER");
+    const QString hive = configFolder() + QStringLiteral("/registry/HKEY_CURRENT_USER");
     if (!QFileInfo::exists(hive)) {
         QDir().mkpath(hive + QStringLiteral("/Control Panel/Desktop"));
     }

@@ -4,7 +4,6 @@
 #include "platform/ExitGuard.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -23,26 +22,12 @@ namespace {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// QSaveFile syncs in commit() but does not report a failed flush or sync: both are
-// checked here first. The temporary file goes with file on failure.
-void writeSynced(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(path, file.errorString());
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        fail(path, file.errorString());
-    }
-    if (::fsync(file.handle()) != 0) {
-        fail(path, systemError());
-    }
-    if (!file.commit()) {
-        fail(path, file.errorString());
-    }
-}
+}  // namespace
 
-// The same steps without the sync, which QSaveFile cannot leave out.
-void writeUnsynced(const QString& path, const QByteArray& bytes) {
+// Not QSaveFile: its commit() syncs whether asked to or not, and does not report a
+// failed flush or sync. The temporary file goes with file on every failure.
+void writeWholeFile(const QString& path, const QByteArray& bytes, Sync sync) {
+    WriteInProgress noExitNow;
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open()) {
         fail(path, file.errorString());
@@ -50,23 +35,15 @@ void writeUnsynced(const QString& path, const QByteArray& bytes) {
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         fail(path, file.errorString());
     }
+    if (sync == Sync::ToDisk && ::fsync(file.handle()) != 0) {
+        fail(path, systemError());
+    }
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) !=
         0) {
         fail(path, systemError());
     }
     file.setAutoRemove(false);
-}
-
-}  // namespace
-
-void writeWholeFile(const QString& path, const QByteArray& bytes, Sync sync) {
-    WriteInProgress noExitNow;
-    if (sync == Sync::ToDisk) {
-        writeSynced(path, bytes);
-    } else {
-        writeUnsynced(path, bytes);
-    }
 }
 
 }  // namespace daypaper::platform

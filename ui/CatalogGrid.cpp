@@ -61,12 +61,7 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
                     QMetaObject::invokeMethod(this, &CatalogGrid::followDataset, Qt::QueuedConnection);
                 }
             });
-    connect(&dataset_, &Dataset::currentRowChanged, this, [this](int row) {
-        if (currentIndex().row() != row) {
-            const int column = std::max(currentIndex().column(), 0);
-            setCurrentIndex(row < 0 ? QModelIndex() : model_->index(row, column));
-        }
-    });
+    connect(&dataset_, &Dataset::currentRowChanged, this, &CatalogGrid::followDataset);
     // A new result set starts unsorted.
     connect(&dataset_, &Dataset::reset, this, [this] {
         marker_ = {};
@@ -100,10 +95,12 @@ void CatalogGrid::ctrlReleased() {
 
 void CatalogGrid::followDataset() {
     const int row = dataset_.currentRow();
-    if (row < 0 || row >= model_->rowCount()) {
+    if (row < 0) {
+        setCurrentIndex({});
         return;
     }
-    if (currentIndex().row() != row || !selectionModel()->isRowSelected(row, {})) {
+    if (row < model_->rowCount() &&
+        (currentIndex().row() != row || !selectionModel()->isRowSelected(row, {}))) {
         selectionModel()->setCurrentIndex(model_->index(row, std::max(currentIndex().column(), 0)),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
