@@ -4,6 +4,7 @@
 #include "harvest/HttpError.h"
 #include "harvest/TransferLimits.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/HttpReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,11 @@ using daypaper::harvest::HttpClient;
 using daypaper::harvest::HttpError;
 using daypaper::test::FakeHttpServer;
 using Reply = FakeHttpServer::Reply;
+using daypaper::test::headerValue;
+using daypaper::test::okReply;
+using daypaper::test::redirectReply;
 
 namespace {
-
-QByteArray ok(const QByteArray& body, const QByteArrayList& headers = {}) {
-    return FakeHttpServer::response("HTTP/1.1 200 OK", headers, body);
-}
-
-QByteArray redirect(const QByteArray& location, const QByteArrayList& more = {}) {
-    return FakeHttpServer::response("HTTP/1.1 302 Found", QByteArrayList{"Location: " + location} + more,
-                                    "moved");
-}
-
-QByteArray headerValue(const QByteArray& request, const QByteArray& name) {
-    for (const QByteArray& line : request.split('\n')) {
-        if (line.startsWith(name + ": ")) return line.mid(name.size() + 2).trimmed();
-    }
-    return {};
-}
 
 QByteArray requestTarget(const QByteArray& request) { return request.split(' ').value(1); }
 
@@ -46,8 +34,8 @@ protected:
 }  // namespace
 
 TEST_F(Http, RequestIsExactlyTheLineAndFourHeaders) {
-    server.enqueue({ok("x", {"Set-Cookie: sid=abc"})});
-    server.enqueue({ok("y")});
+    server.enqueue({okReply("x", {"Set-Cookie: sid=abc"})});
+    server.enqueue({okReply("y")});
     client.get(server.url("/HPImageArchive.aspx?format=js&idx=0&n=1"));
     client.get(server.url("/"));
     const auto requests = server.requests();
@@ -63,10 +51,11 @@ TEST_F(Http, RequestIsExactlyTheLineAndFourHeaders) {
 }
 
 TEST_F(Http, CookiesLongerPathsFirstOlderFirstNeverSecureOverHttp) {
-    server.enqueue({ok("1", {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2; Path=/cnhp",
-                             "Set-Cookie: s=9; Path=/; Secure", "Set-Cookie: other=0; Path=/elsewhere"})});
-    server.enqueue({ok("2", {"Set-Cookie: c=3; Path=/"})});
-    server.enqueue({ok("3")});
+    server.enqueue(
+        {okReply("1", {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2; Path=/cnhp",
+                       "Set-Cookie: s=9; Path=/; Secure", "Set-Cookie: other=0; Path=/elsewhere"})});
+    server.enqueue({okReply("2", {"Set-Cookie: c=3; Path=/"})});
+    server.enqueue({okReply("3")});
     client.get(server.url("/"));
     client.get(server.url("/cnhp/life?IID=SERP.1"));
     client.get(server.url("/cnhp/life"));
@@ -76,10 +65,10 @@ TEST_F(Http, CookiesLongerPathsFirstOlderFirstNeverSecureOverHttp) {
 }
 
 TEST_F(Http, FourteenRedirectsAreFollowedWithTheirCookies) {
-    server.enqueue({redirect("/r1", {"Set-Cookie: hop=1"})});
+    server.enqueue({redirectReply("/r1", {"Set-Cookie: hop=1"})});
     for (int i = 1; i < 14; ++i)
-        server.enqueue({redirect("/r" + QByteArray::number(i + 1))});
-    server.enqueue({ok("end")});
+        server.enqueue({redirectReply("/r" + QByteArray::number(i + 1))});
+    server.enqueue({okReply("end")});
     EXPECT_EQ(client.get(server.url("/r0")), "end");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 15u);
@@ -89,7 +78,7 @@ TEST_F(Http, FourteenRedirectsAreFollowedWithTheirCookies) {
 
 TEST_F(Http, FifteenthRedirectIsAnError) {
     for (int i = 0; i < 15; ++i)
-        server.enqueue({redirect("/again")});
+        server.enqueue({redirectReply("/again")});
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     try {
@@ -104,15 +93,15 @@ TEST_F(Http, FifteenthRedirectIsAnError) {
 }
 
 TEST_F(Http, RelativeLocationIsResolvedAgainstTheCurrentAddress) {
-    server.enqueue({redirect("next?x=1")});
-    server.enqueue({ok("there")});
+    server.enqueue({redirectReply("next?x=1")});
+    server.enqueue({okReply("there")});
     EXPECT_EQ(client.get(server.url("/dir/start")), "there");
     EXPECT_EQ(requestTarget(server.requests()[1]), "/dir/next?x=1");
 }
 
 TEST_F(Http, RedirectToAnythingButHttpOrHttpsIsAnError) {
     for (const char* location : {"ftp://127.0.0.1/x", "file:///etc/passwd", "gopher://127.0.0.1/x"}) {
-        server.enqueue({redirect(location)});
+        server.enqueue({redirectReply(location)});
         EXPECT_THROW(client.get(server.url("/")), Error) << location;
     }
     EXPECT_EQ(server.requests().size(), 3u) << "nothing but the first address was fetched";
@@ -168,7 +157,7 @@ TEST_F(Http, BodiesByLengthChunksOrCloseAndInterimReplies) {
 
 TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
     server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part", /*close=*/true});
-    server.enqueue({ok("next")});
+    server.enqueue({okReply("next")});
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     EXPECT_THROW(client.get(server.url("/picture.jpg"), stream), Error);
@@ -182,7 +171,7 @@ TEST_F(Http, ServerThatStopsAnsweringTimesOut) {
                                     QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part")}) {
         // The connection stays open and nothing more comes.
         server.enqueue({start});
-        server.enqueue({ok("next")});
+        server.enqueue({okReply("next")});
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
         try {
@@ -198,7 +187,7 @@ TEST_F(Http, ServerThatStopsAnsweringTimesOut) {
 }
 
 TEST_F(Http, StreamFormWritesFromTheStreamsPosition) {
-    server.enqueue({ok(QByteArray("\xFF\xD8\xFF\x00picture", 11))});
+    server.enqueue({okReply(QByteArray("\xFF\xD8\xFF\x00picture", 11))});
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     stream.write("head");
@@ -207,22 +196,22 @@ TEST_F(Http, StreamFormWritesFromTheStreamsPosition) {
 }
 
 TEST_F(Http, ConnectionIsKeptOpenUnlessTheServerSaysClose) {
-    server.enqueue({ok("1")});
-    server.enqueue({ok("2")});
+    server.enqueue({okReply("1")});
+    server.enqueue({okReply("2")});
     client.get(server.url("/1"));
     client.get(server.url("/2"));
     EXPECT_EQ(server.connections(), 1);
 
-    server.enqueue({ok("3", {"Connection: close"}), /*close=*/true});
-    server.enqueue({ok("4")});
+    server.enqueue({okReply("3", {"Connection: close"}), /*close=*/true});
+    server.enqueue({okReply("4")});
     client.get(server.url("/3"));
     client.get(server.url("/4"));
     EXPECT_EQ(server.connections(), 2);
 }
 
 TEST_F(Http, CallersAreServedOneAfterTheOther) {
-    server.enqueue({ok("first"), false, 300});
-    server.enqueue({ok("second")});
+    server.enqueue({okReply("first"), false, 300});
+    server.enqueue({okReply("second")});
     QString a, b;
     std::thread one([&] { a = client.get(server.url("/a")); });
     std::thread two([&] { b = client.get(server.url("/b")); });
@@ -234,7 +223,7 @@ TEST_F(Http, CallersAreServedOneAfterTheOther) {
 
 TEST_F(Http, ImpossibleDeclaredLengthFailsTheCallAndTheClientStaysUsable) {
     server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000\r\n\r\nstart"});
-    server.enqueue({ok("next")});
+    server.enqueue({okReply("next")});
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     EXPECT_THROW(client.get(server.url("/huge.jpg"), stream), Error);
@@ -253,7 +242,7 @@ TEST_F(Http, RepliesOverTheSizeLimitFailTheCall) {
         {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPageSizeLimit + 1) + "\r\n\r\n"});
     server.enqueue(
         {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPictureSizeLimit + 1) + "\r\n\r\n"});
-    server.enqueue({ok("next")});
+    server.enqueue({okReply("next")});
     EXPECT_THROW(client.get(server.url("/endless")), Error);
     EXPECT_THROW(client.get(server.url("/large")), Error);
     QBuffer stream;
@@ -267,7 +256,7 @@ TEST_F(Http, ReplyThatTricklesFailsTheCallLikeAStalledOne) {
     client.setLowSpeedTime(std::chrono::seconds(1));
     // Ten bytes a second for four seconds: never silent, far below the lowest speed.
     server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n", false, 0, "x", 40, 100});
-    server.enqueue({ok("next")});
+    server.enqueue({okReply("next")});
     try {
         client.get(server.url("/slow"));
         ADD_FAILURE() << "a trickling reply must fail the call";
@@ -279,8 +268,9 @@ TEST_F(Http, ReplyThatTricklesFailsTheCallLikeAStalledOne) {
 }
 
 TEST_F(Http, AddressWithUserInformationIsRefusedAndNoCredentialsAreSent) {
-    server.enqueue({redirect("http://user:secret@127.0.0.1:" + QByteArray::number(server.port()) + "/x")});
-    server.enqueue({ok("never either")});
+    server.enqueue(
+        {redirectReply("http://user:secret@127.0.0.1:" + QByteArray::number(server.port()) + "/x")});
+    server.enqueue({okReply("never either")});
     EXPECT_THROW(client.get("http://cn.bing.com@127.0.0.1:" + QString::number(server.port()) + "/x.jpg"),
                  Error);
     EXPECT_TRUE(server.requests().empty());
@@ -304,15 +294,15 @@ TEST_F(Http, InterimRepliesOtherThan100AreErrorsCarryingTheirStatus) {
 }
 
 TEST_F(Http, AddressIsSentExactlyAsTheCallerPassesIt) {
-    server.enqueue({ok("x")});
+    server.enqueue({okReply("x")});
     client.get(server.url("/th?id=a|b{c}^d%zz&q=%41"));
     EXPECT_EQ(requestTarget(server.requests()[0]), "/th?id=a|b{c}^d%zz&q=%41");
 }
 
 TEST_F(Http, ReplacedCookieKeepsItsPlaceAndTheDefaultPathEndsBeforeTheLastSlash) {
-    server.enqueue({ok("1", {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2; Path=/"})});
-    server.enqueue({ok("2", {"Set-Cookie: a=3; Path=/", "Set-Cookie: life=4"})});
-    server.enqueue({ok("3")});
+    server.enqueue({okReply("1", {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2; Path=/"})});
+    server.enqueue({okReply("2", {"Set-Cookie: a=3; Path=/", "Set-Cookie: life=4"})});
+    server.enqueue({okReply("3")});
     client.get(server.url("/"));
     client.get(server.url("/cnhp/life"));
     client.get(server.url("/cnhp"));

@@ -6,6 +6,7 @@
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/HttpReplies.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TlsFront.h"
@@ -15,24 +16,16 @@
 using daypaper::Error;
 using daypaper::harvest::HttpClient;
 using daypaper::test::FakeHttpServer;
+using daypaper::test::headerValue;
+using daypaper::test::okReply;
+using daypaper::test::redirectReply;
 using daypaper::test::TlsFront;
 
 namespace {
 
-QByteArray ok(const QByteArray& body, const QByteArrayList& headers = {}) {
-    return FakeHttpServer::response("HTTP/1.1 200 OK", headers, body);
-}
+QByteArray redirect(const QString& location) { return redirectReply(location.toUtf8()); }
 
-QByteArray redirect(const QString& location) {
-    return FakeHttpServer::response("HTTP/1.1 302 Found", {"Location: " + location.toUtf8()}, "moved");
-}
-
-QByteArray cookieHeader(const QByteArray& request) {
-    for (const QByteArray& line : request.split('\n')) {
-        if (line.startsWith("Cookie: ")) return line.mid(8).trimmed();
-    }
-    return {};
-}
+QByteArray cookieHeader(const QByteArray& request) { return headerValue(request, "Cookie"); }
 
 class Https : public ::testing::Test {
 protected:
@@ -46,8 +39,8 @@ protected:
 }  // namespace
 
 TEST_F(Https, RequestOverTlsIsExactlyTheLineAndFourHeaders) {
-    server.enqueue({ok("secure", {"Set-Cookie: sid=1"})});
-    server.enqueue({ok("again")});
+    server.enqueue({okReply("secure", {"Set-Cookie: sid=1"})});
+    server.enqueue({okReply("again")});
     EXPECT_EQ(client.get(front.url("/HPImageArchive.aspx?format=js&idx=0&n=1")), "secure");
     EXPECT_EQ(client.get(front.url("/")), "again");
     const auto requests = server.requests();
@@ -61,7 +54,7 @@ TEST_F(Https, RequestOverTlsIsExactlyTheLineAndFourHeaders) {
 
 TEST_F(Https, RedirectFromHttpToHttpsIsFollowedButNotBack) {
     server.enqueue({redirect(front.url("/secure"))});
-    server.enqueue({ok("there")});
+    server.enqueue({okReply("there")});
     EXPECT_EQ(client.get(server.url("/")), "there");
     EXPECT_EQ(server.requests().size(), 2u);
 
@@ -79,9 +72,9 @@ TEST_F(Https, CertificateFromAnUnknownAuthorityOrForAnotherHostFails) {
 }
 
 TEST_F(Https, SecureCookiesGoOverHttpsOnly) {
-    server.enqueue({ok("set", {"Set-Cookie: s=1; Path=/; Secure", "Set-Cookie: p=2; Path=/"})});
-    server.enqueue({ok("tls")});
-    server.enqueue({ok("plain")});
+    server.enqueue({okReply("set", {"Set-Cookie: s=1; Path=/; Secure", "Set-Cookie: p=2; Path=/"})});
+    server.enqueue({okReply("tls")});
+    server.enqueue({okReply("plain")});
     client.get(front.url("/"));
     client.get(front.url("/"));
     client.get(server.url("/"));
