@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/BackgroundRun.h"
+#include "app/CommandLine.h"
 #include "app/Style.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
@@ -18,7 +20,9 @@
 
 namespace daypaper::app {
 
-void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
+namespace {
+
+int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
     platform::warmUpFontConfiguration();
     QApplication application(argc, argv);
     QApplication::setWindowIcon(
@@ -52,6 +56,22 @@ void runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
     delete dataModule2;
     // A picture being written is finished first; no new write begins.
     platform::holdExit();
+    return 0;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    switch (commandLine.mode) {
+    case CommandLine::Mode::Exit:
+        return commandLine.exitCode;
+    case CommandLine::Mode::Background:
+        return runInBackground(argc, argv, serviceBaseAddress);
+    case CommandLine::Mode::Window:
+        break;
+    }
+    return runWithWindow(argc, argv, serviceBaseAddress);
 }
 
 }  // namespace daypaper::app

@@ -12,10 +12,10 @@ int main(int argc, char** argv) {
     daypaper::harvest::HttpClient::setCertificateAuthoritiesOfNewClientsForTests(
         QStringLiteral(DAYPAPER_TEST_CERTIFICATE_AUTHORITIES));
 #endif
-    daypaper::app::runProgram(argc, argv,
-                              daypaper::app::serviceBaseAddress(QStringLiteral(DAYPAPER_SERVICE_BASE_URL)));
+    const int exitCode = daypaper::app::runProgram(
+        argc, argv, daypaper::app::serviceBaseAddress(QStringLiteral(DAYPAPER_SERVICE_BASE_URL)));
     // Workers still running are not waited for: end the process without running
     // static destructors under their feet.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitCode);
 }

@@ -56,15 +56,16 @@ void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, 
     }
 }
 
-void downloadPicture(HttpClient& http, RunStrings& strings, HarvestHost& host) {
+bool downloadPicture(HttpClient& http, RunStrings& strings, HarvestHost& host) {
     try {
         const QString segment = lastSegment(strings.get(RunStrings::ImageUrl));
         downloadAndStore(http, strings, host, strings.get(RunStrings::ImageUrl), segment);
     } catch (...) {
         host.setLabel(Label::Status, QStringLiteral("下载失败"));
-        return;
+        return false;
     }
     host.setLabel(Label::Status, QStringLiteral("下载成功"));
+    return true;
 }
 
 }  // namespace daypaper::harvest

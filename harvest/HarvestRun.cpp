@@ -36,7 +36,8 @@ QString fetchPage(HttpClient& http, const QString& url) {
 
 }  // namespace
 
-void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& serviceBaseAddress) {
+DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
+                      const QString& serviceBaseAddress) {
     host.setLabel(Label::Status, {});
     host.setLabel(Label::File, {});
     host.setLabel(Label::Date,
@@ -54,8 +55,11 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const 
         strings.set(RunStrings::ImageExplain, *explain);
     }
 
-    page = fetchPage(http, serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1"));
-    strings.set(RunStrings::ImageUrl, parseArchivePage(page));
+    const QString archiveUrl =
+        serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1");
+    page = fetchPage(http, archiveUrl);
+    strings.set(RunStrings::ImageUrl,
+                logged("look-up failed:", archiveUrl, [&] { return parseArchivePage(page); }));
     const QStringList items = delimitedSplit(strings.get(RunStrings::ImageUrl), u'&');
     if (!items.isEmpty()) {
         strings.set(RunStrings::ImageUrl, items.first());
@@ -73,12 +77,13 @@ void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const 
         }
         host.wait(kExitDelayMs);
         host.armExitTimer();
-    } else {
-        qCInfo(lcHarvest).noquote() << "picture already catalogued:" << strings.get(RunStrings::ImageUrl);
-        host.setLabel(Label::Status, QStringLiteral("已存在") + strings.get(RunStrings::ImageUrl));
-        host.setLabel(Label::File, QStringLiteral("停止下载"));
-        host.recentList();
+        return DayPicture::New;
     }
+    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << strings.get(RunStrings::ImageUrl);
+    host.setLabel(Label::Status, QStringLiteral("已存在") + strings.get(RunStrings::ImageUrl));
+    host.setLabel(Label::File, QStringLiteral("停止下载"));
+    host.recentList();
+    return DayPicture::Known;
 }
 
 }  // namespace daypaper::harvest

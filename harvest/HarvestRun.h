@@ -8,10 +8,15 @@ class HarvestHost;
 class HttpClient;
 class RunStrings;
 
+// What the look-up found: the day's picture already catalogued, or a new one whose
+// download was started.
+enum class DayPicture { Known, New };
+
 // One harvest run (ziazaitup): reads the home page, the snippet page and the picture
 // archive, asks the catalog whether the day's picture is known, and either starts
 // its download and arms the exit timer or reports it as known. A failure ends the
 // run by raising it; the worker rule drops it silently.
-void runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& serviceBaseAddress);
+DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
+                      const QString& serviceBaseAddress);
 
 }  // namespace daypaper::harvest

@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include "catalog/CatalogEntrySave.h"
 #include "catalog/CatalogModule.h"
 #include "catalog/DataSource.h"
 #include "harvest/Download.h"
@@ -19,6 +18,7 @@
 #include "ui/MainWindowHost.h"
 #include "ui/PictureWindow.h"
 #include "ui/PixelIcon.h"
+#include "ui/RunCatalogEntry.h"
 #include "ui/WaitPointer.h"
 
 #include <QAction>
@@ -186,16 +186,7 @@ void MainWindow::FormCreate() {
 
 void MainWindow::btn1Click() { saveCatalogEntry(); }
 
-void MainWindow::saveCatalogEntry() {
-    using harvest::RunStrings;
-    const auto strings = context_->strings;
-    catalog::saveCatalogEntry(
-        catalog_,
-        {.imageUrl = [strings] { return strings->get(RunStrings::ImageUrl); },
-         .caption = [strings] { return strings->get(RunStrings::ImageCaption); },
-         .explain = [strings] { return strings->get(RunStrings::ImageExplain); },
-         .setExplain = [strings](const QString& text) { strings->set(RunStrings::ImageExplain, text); }});
-}
+void MainWindow::saveCatalogEntry() { saveRunCatalogEntry(catalog_, context_->strings); }
 
 void MainWindow::btn2Click() {
     threads::startWorker([context = context_] { ziazaitup(*context); });

@@ -1,0 +1,113 @@
+#include "app/BackgroundRun.h"
+
+#include "catalog/CatalogModule.h"
+#include "harvest/Download.h"
+#include "harvest/HarvestHost.h"
+#include "harvest/HarvestRun.h"
+#include "harvest/HttpClient.h"
+#include "harvest/Log.h"
+#include "harvest/RunStrings.h"
+#include "platform/Error.h"
+#include "platform/ExitGuard.h"
+#include "threads/HandOff.h"
+#include "threads/Worker.h"
+#include "ui/RunCatalogEntry.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace daypaper::app {
+
+namespace {
+
+using threads::handOff;
+
+// Ends the event loop with the run's exit code; the first outcome counts.
+void finish(int exitCode) {
+    try {
+        handOff([exitCode] { QCoreApplication::exit(exitCode); });
+    } catch (...) {
+        // The loop has ended already.
+    }
+}
+
+// The harvest's host without a window: catalog calls are handed off to the main
+// thread as the window's are; labels and the description memo have nobody to show
+// them, and the exit follows the download instead of a timer.
+class BackgroundHost : public harvest::HarvestHost, public std::enable_shared_from_this<BackgroundHost> {
+public:
+    BackgroundHost(catalog::CatalogModule& catalog, std::shared_ptr<harvest::RunStrings> strings,
+                   std::shared_ptr<harvest::HttpClient> http)
+        : catalog_(catalog), strings_(std::move(strings)), http_(std::move(http)) {}
+
+    void setLabel(Label, const QString&) override {}
+    int imageLookup(const QString& url) override {
+        return handOff([this, url] { return catalog_.imageLookup(url); });
+    }
+    void recentList() override {
+        handOff([this] { catalog_.recentList(); });
+    }
+    void startDownload() override {
+        try {
+            threads::startWorker([self = shared_from_this()] {
+                finish(harvest::downloadPicture(*self->http_, *self->strings_, *self) ? 0 : 1);
+            });
+        } catch (...) {
+            qCWarning(harvest::lcDownload).noquote() << "download not started:" << currentErrorReason();
+            finish(1);
+            throw;
+        }
+    }
+    void armExitTimer() override {}
+    void showMessage(const QString& text) override { qCWarning(harvest::lcDownload).noquote() << text; }
+    void showExplainText(const QString&) override {}
+    void saveCatalogEntry() override {
+        handOff([this] { ui::saveRunCatalogEntry(catalog_, strings_); });
+    }
+    // The window's run waits before arming its exit; here the download's end is the exit.
+    void wait(int) override {}
+
+private:
+    catalog::CatalogModule& catalog_;
+    std::shared_ptr<harvest::RunStrings> strings_;
+    std::shared_ptr<harvest::HttpClient> http_;
+};
+
+}  // namespace
+
+int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
+    QCoreApplication application(argc, argv);
+    auto handOffs = std::make_shared<threads::HandOffQueue>();
+    threads::HandOffQueue::install(handOffs);
+
+    auto catalog = std::make_unique<catalog::CatalogModule>();
+    // Workers may still run when the process ends: what they reach outlives this frame.
+    auto strings = std::make_shared<harvest::RunStrings>();
+    auto http = std::make_shared<harvest::HttpClient>();
+    auto host = std::make_shared<BackgroundHost>(*catalog, strings, http);
+    try {
+        threads::startWorker([host, strings, http, serviceBaseAddress] {
+            try {
+                if (harvest::runHarvest(*http, *strings, *host, serviceBaseAddress) ==
+                    harvest::DayPicture::Known) {
+                    finish(0);
+                }
+            } catch (...) {
+                finish(1);
+            }
+        });
+    } catch (...) {
+        qCWarning(harvest::lcHarvest).noquote() << "harvest not started:" << currentErrorReason();
+        return 1;
+    }
+    const int exitCode = application.exec();
+
+    handOffs->close();
+    catalog.reset();
+    // A picture being written is finished first; no new write begins.
+    platform::holdExit();
+    return exitCode;
+}
+
+}  // namespace daypaper::app

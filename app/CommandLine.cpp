@@ -1,0 +1,62 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace daypaper::app {
+
+namespace {
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+CommandLine readCommandLine(int argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Fetches the image service's picture of the day, makes it the wallpaper and records it "
+        "in the catalog image.db of the current folder; the window browses that catalog."));
+    // Our own help option: Qt's adds --help-all, which lists options this program does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the program's version and exit."));
+    const QCommandLineOption background(
+        QStringLiteral("background"),
+        QStringLiteral("Harvest without any window, logging instead; end as soon as the outcome is known: "
+                       "0 when the day's picture is stored or already known, 1 when the look-up or the "
+                       "download failed."));
+    parser.addOptions({help, version, background});
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        const QString error =
+            parser.errorText().isEmpty()
+                ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first())
+                : parser.errorText();
+        print(stderr, QStringLiteral("daypaper: %1\nTry 'daypaper --help' for the options.\n").arg(error));
+        return {CommandLine::Mode::Exit, 2};
+    }
+    if (parser.isSet(help)) {
+        // The usage line names the program as it was started, which needs the application.
+        int applicationArgc = argc;
+        const QCoreApplication application(applicationArgc, argv);
+        print(stdout, parser.helpText());
+        return {CommandLine::Mode::Exit, 0};
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("daypaper " DAYPAPER_VERSION "\n"));
+        return {CommandLine::Mode::Exit, 0};
+    }
+    return {parser.isSet(background) ? CommandLine::Mode::Background : CommandLine::Mode::Window, 0};
+}
+
+}  // namespace daypaper::app

@@ -1,0 +1,137 @@
+// The real program's options, and its run without a window as the daily timer starts
+// it. These runs have no display to draw on: any window or message box the program
+// tried to make would end it with a crash instead of its exit code.
+#include "tests/program/EndToEnd.h"
+#include "tests/support/EventLoop.h"
+
+#include <QDir>
+
+using daypaper::test::FakeHttpServer;
+using daypaper::test::waitFor;
+
+namespace {
+
+class Background : public daypaper::test::EndToEnd {
+protected:
+    // Runs the program with arguments until it ends (it must end within timeoutMs).
+    void run(const QStringList& arguments, int timeoutMs = 20000) {
+        QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(catalog.folder());
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForFinished(timeoutMs)) << "the program must end by itself";
+        out = QString::fromUtf8(process.readAllStandardOutput());
+        err = QString::fromUtf8(process.readAllStandardError());
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    }
+
+    QString storedPicture() const { return bin.filePath("image/OHR.Lighthouse_1920x1080.jpg"); }
+
+    QString out;
+    QString err;
+};
+
+}  // namespace
+
+TEST_F(Background, OptionsAreAnsweredWithoutAWindowOrAHarvest) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QStringList stdoutHolds;
+        QString stderrHolds;
+    };
+    const QStringList usage{"Usage: ", "--help", "--version", "--background"};
+    const Case cases[] = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, {"daypaper " DAYPAPER_VERSION "\n"}, ""},
+        {{"--bogus"}, 2, {}, "bogus"},
+        {{"--background", "extra"}, 2, {}, "extra"},
+    };
+    for (const Case& c : cases) {
+        run(c.arguments);
+        const auto what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), c.exitCode) << what << ": " << err.toStdString();
+        for (const QString& text : c.stdoutHolds) {
+            EXPECT_TRUE(out.contains(text)) << what << ": " << out.toStdString();
+        }
+        EXPECT_TRUE(c.stdoutHolds.isEmpty() || out.startsWith(c.stdoutHolds.first())) << what;
+        EXPECT_TRUE(err.contains(c.stderrHolds)) << what << ": " << err.toStdString();
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
+}
+
+TEST_F(Background, NewPictureIsStoredSetAndCataloguedAndTheProgramEndsAtOnce) {
+    serveTheDay();
+    // The window's run waits ten seconds after the look-up; this one ends with the
+    // download.
+    run({"--background"}, 9000);
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+
+    QFile file(storedPicture());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kPicture);
+    EXPECT_EQ(catalog.scalar("select image || '|' || caption || '|' || explain from image"),
+              pictureUrl() + "|灯塔 (© 摄影师)|灯塔的故事");
+    QFile wallpaper(
+        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
+    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+    EXPECT_TRUE(err.contains("catalogued: " + pictureUrl())) << err.toStdString();
+}
+
+TEST_F(Background, KnownPictureEndsTheProgramRightAfterTheLookUp) {
+    catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
+    catalog.disconnect();
+    servePages();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched again";
+    EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1");
+}
+
+TEST_F(Background, FailedLookUpEndsWithOneAndSaysWhy) {
+    const auto html = [](const QByteArray& body) {
+        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
+    };
+    struct Case {
+        const char* what;
+        std::vector<QByteArray> replies;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"the home page fails",
+         {FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "later")},
+         "look-up failed: " + url + "/: "},
+        {"the archive has no picture",
+         {html("<i data-date=\"20261215\"></i>"), html(""),
+          FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"}, "{\"images\":[]}")},
+         "look-up failed: " + url +
+             "/HPImageArchive.aspx?format=js&idx=0&n=1: The picture archive holds no images"},
+    };
+    for (const Case& c : cases) {
+        for (const QByteArray& reply : c.replies)
+            server.enqueue({reply});
+        run({"--background"});
+        EXPECT_EQ(process.exitCode(), 1) << c.what;
+        EXPECT_TRUE(err.contains(c.logged)) << c.what << ": " << err.toStdString();
+    }
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
+}
+
+TEST_F(Background, FailedDownloadEndsWithOneAndLogsWhatTheBoxWouldHaveSaid) {
+    serveTheDay(QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
+                FakeHttpServer::response("HTTP/1.1 404 Not Found", {"Content-Type: text/html"}, "gone"));
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.contains("download failed: " + pictureUrl())) << err.toStdString();
+    EXPECT_TRUE(err.contains("下载出错1 文件名：th?id=OHR.Lighthouse_1920x1080.jpg")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(storedPicture()));
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
+}
