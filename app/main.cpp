@@ -1,6 +1,7 @@
 #include "app/Program.h"
-#include "app/ServiceSetting.h"
+#include "app/Settings.h"
 #include "harvest/HttpClient.h"
+#include "platform/DesktopWallpaper.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     daypaper::harvest::HttpClient::setCertificateAuthoritiesOfNewClientsForTests(
         QStringLiteral(DAYPAPER_TEST_CERTIFICATE_AUTHORITIES));
 #endif
+    daypaper::platform::setWallpaperCommand(daypaper::app::wallpaperCommand());
     const int exitCode = daypaper::app::runProgram(
         argc, argv, daypaper::app::serviceBaseAddress(QStringLiteral(DAYPAPER_SERVICE_BASE_URL)));
     // Workers still running are not waited for: end the process without running

@@ -23,7 +23,9 @@ void setWallpaper(const QString& path) {
             << "wallpaper not set:" << path + u':' << daypaper::currentErrorReason();
         throw;
     }
-    platform::applyDesktopWallpaper(path);
+    for (const QString& program : platform::applyDesktopWallpaper(path)) {
+        qCWarning(lcWallpaper).noquote() << "desktop not updated:" << program << "could not be started";
+    }
     qCInfo(lcWallpaper).noquote() << "wallpaper set:" << path;
 }
 

@@ -1,13 +1,27 @@
 #include "platform/DesktopWallpaper.h"
 
+#include "platform/ExitGuard.h"
+
+#include <QMutex>
 #include <QProcess>
 #include <QUrl>
 
+#include <memory>
 #include <thread>
 
 namespace daypaper::platform {
 
 namespace {
+
+// Never destroyed: workers may apply a wallpaper while the process ends.
+QMutex& commandLock() {
+    static auto* lock = new QMutex;
+    return *lock;
+}
+QStringList& userCommand() {
+    static auto* command = new QStringList;
+    return *command;
+}
 
 bool isDesktop(const QStringList& desktops, std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -35,9 +49,10 @@ QStringList desktopsOf(const QString& currentDesktop) {
 }
 
 // Lists Xfce's per-monitor wallpaper properties and sets each; runs on a thread of
-// its own so that nobody waits for it.
+// its own so that nobody waits for it, but the process does not end before it has
+// set them.
 void applyOnXfce(const QString& path) {
-    std::thread([path] {
+    std::thread([path, settingsWrite = std::make_shared<WriteInProgress>()] {
         QProcess list;
         list.start(QStringLiteral("xfconf-query"),
                    {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")});
@@ -78,15 +93,34 @@ std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, con
     return {};
 }
 
-void applyDesktopWallpaper(const QString& path) {
+void setWallpaperCommand(const QStringList& command) {
+    const QMutexLocker lock(&commandLock());
+    userCommand() = command;
+}
+
+QStringList applyDesktopWallpaper(const QString& path) {
+    std::vector<DesktopCommand> commands;
+    {
+        const QMutexLocker lock(&commandLock());
+        if (!userCommand().isEmpty()) {
+            commands.push_back({userCommand().first(), userCommand().mid(1) << path});
+        }
+    }
     const QString current = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-    if (isDesktop(desktopsOf(current), {"XFCE"})) {
+    if (commands.empty() && isDesktop(desktopsOf(current), {"XFCE"})) {
         applyOnXfce(path);
-        return;
+        return {};
     }
-    for (const DesktopCommand& command : wallpaperCommands(current, path)) {
-        QProcess::startDetached(command.program, command.arguments);
+    if (commands.empty()) {
+        commands = wallpaperCommands(current, path);
     }
+    QStringList notStarted;
+    for (const DesktopCommand& command : commands) {
+        if (!QProcess::startDetached(command.program, command.arguments)) {
+            notStarted << command.program;
+        }
+    }
+    return notStarted;
 }
 
 }  // namespace daypaper::platform

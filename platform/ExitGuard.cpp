@@ -1,23 +1,47 @@
 #include "platform/ExitGuard.h"
 
-#include <shared_mutex>
+#include <condition_variable>
+#include <mutex>
 
 namespace daypaper::platform {
 
 namespace {
 
+struct ExitState {
+    std::mutex lock;
+    std::condition_variable changed;
+    int writes = 0;
+    bool exiting = false;
+};
+
 // Never destroyed: writers may still run while the process ends.
-std::shared_mutex& exitLock() {
-    static auto* lock = new std::shared_mutex;
-    return *lock;
+ExitState& exitState() {
+    static auto* state = new ExitState;
+    return *state;
 }
 
 }  // namespace
 
-WriteInProgress::WriteInProgress() { exitLock().lock_shared(); }
+WriteInProgress::WriteInProgress() {
+    ExitState& state = exitState();
+    std::unique_lock lock(state.lock);
+    // Once the exit is held, a new write waits for the end of the process.
+    state.changed.wait(lock, [&] { return !state.exiting; });
+    ++state.writes;
+}
 
-WriteInProgress::~WriteInProgress() { exitLock().unlock_shared(); }
+WriteInProgress::~WriteInProgress() {
+    ExitState& state = exitState();
+    const std::lock_guard lock(state.lock);
+    --state.writes;
+    state.changed.notify_all();
+}
 
-void holdExit() { exitLock().lock(); }
+void holdExit() {
+    ExitState& state = exitState();
+    std::unique_lock lock(state.lock);
+    state.exiting = true;
+    state.changed.wait(lock, [&] { return state.writes == 0; });
+}
 
 }  // namespace daypaper::platform

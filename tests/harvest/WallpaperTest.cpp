@@ -24,6 +24,12 @@ using daypaper::test::waitFor;
 
 namespace {
 
+// The user's wallpaper command for one test.
+struct CommandGuard {
+    explicit CommandGuard(const QStringList& command) { daypaper::platform::setWallpaperCommand(command); }
+    ~CommandGuard() { daypaper::platform::setWallpaperCommand({}); }
+};
+
 class Wallpaper : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -155,6 +161,28 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
         expected.sort();
         EXPECT_EQ(got, expected) << c.desktop;
     }
+}
+
+TEST_F(Wallpaper, TheUsersCommandTakesThePlaceOfTheDesktopsToolsWithThePictureLast) {
+    writeTool("feh");
+    const CommandGuard command({tools.filePath("feh"), "--bg-fill", "two words", "$HOME"});
+    environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+    const QString path = "/home/u/image/it's a picture.jpg";
+    setWallpaper(path);
+    ASSERT_TRUE(waitFor([&] { return !calls().isEmpty(); }));
+    EXPECT_FALSE(waitFor([&] { return calls().size() > 1; }, 500)) << calls().join(u'\n').toStdString();
+    EXPECT_EQ(calls(), QStringList{"feh <--bg-fill> <two words> <$HOME> <" + path + ">"});
+    EXPECT_EQ(value("Wallpaper"), path);
+}
+
+TEST_F(Wallpaper, AToolThatCannotBeStartedIsLoggedAndTheValuesStay) {
+    const CommandGuard command({tools.filePath("no-such-tool")});
+    daypaper::test::LogRecorder log;
+    EXPECT_NO_THROW(setWallpaper("/x.jpg"));
+    EXPECT_EQ(value("Wallpaper"), "/x.jpg");
+    const QStringList warnings = log.matching("daypaper.wallpaper warning:");
+    ASSERT_EQ(warnings.size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(tools.filePath("no-such-tool"))) << warnings[0].toStdString();
 }
 
 TEST_F(Wallpaper, UnknownDesktopRunsNoTool) {

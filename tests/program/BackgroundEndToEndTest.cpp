@@ -135,3 +135,28 @@ TEST_F(Background, FailedDownloadEndsWithOneAndLogsWhatTheBoxWouldHaveSaid) {
     EXPECT_FALSE(QFileInfo::exists(storedPicture()));
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
 }
+
+TEST_F(Background, TheWallpaperCommandFromTheSettingsFileGetsTheNewPicture) {
+    // Records its arguments, one per line, and moves the record into place when done.
+    const QString record = home.filePath("arguments");
+    QFile script(home.filePath("set-wallpaper"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"<$a>\"; done > \"" + record.toUtf8() +
+                 ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    QDir().mkpath(home.filePath(".config/daypaper"));
+    QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[wallpaper]\ncommand=" + script.fileName().toUtf8() + " --bg-fill 'two words' $HOME\n");
+    settings.close();
+
+    serveTheDay();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(record); }));
+    QFile recorded(record);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(recorded.readAll()),
+              "<--bg-fill>\n<two words>\n<$HOME>\n<" + storedPicture() + ">\n");
+}
