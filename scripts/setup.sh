@@ -14,7 +14,7 @@ packages=(
     openssl socat
     libglib2.0-dev dbus-daemon systemd
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
-    cinnamon-desktop-data mate-desktop-common xfconf
+    cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth
     "$@"
 )

@@ -48,7 +48,9 @@ TEST_F(DesktopBackEnd, GsettingsDesktopsShowThePicture) {
         {"ubuntu:GNOME",
          "org.gnome.desktop.background",
          {{"picture-uri", uri}, {"picture-uri-dark", uri}, {"picture-options", "zoom"}}},
-        {"X-Cinnamon", "org.cinnamon.desktop.background", {{"picture-uri", uri}, {"picture-options", "zoom"}}},
+        {"X-Cinnamon",
+         "org.cinnamon.desktop.background",
+         {{"picture-uri", uri}, {"picture-options", "zoom"}}},
         {"MATE", "org.mate.background", {{"picture-filename", picture}, {"picture-options", "zoom"}}},
     };
     for (const Case& c : cases) {

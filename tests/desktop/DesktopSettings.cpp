@@ -12,7 +12,8 @@ namespace {
 
 // A new GSettings each time: its back end then reads what another process stored last.
 std::unique_ptr<GSettings, void (*)(gpointer)> open(const char* schema, const char* key) {
-    GSettingsSchema* found = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), schema, TRUE);
+    GSettingsSchema* found =
+        g_settings_schema_source_lookup(g_settings_schema_source_get_default(), schema, TRUE);
     const bool hasKey = found && g_settings_schema_has_key(found, key);
     GSettings* settings = hasKey ? g_settings_new_full(found, nullptr, nullptr) : nullptr;
     if (found) g_settings_schema_unref(found);
@@ -40,7 +41,8 @@ bool setGsetting(const char* schema, const char* key, const char* value) {
 std::optional<QString> xfconfProperty(const QString& property, const QStringList& arguments) {
     QProcess query;
     query.start("xfconf-query", QStringList{"-c", "xfce4-desktop", "-p", property} + arguments);
-    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit ||
+        query.exitCode() != 0) {
         return std::nullopt;
     }
     return QString::fromUtf8(query.readAllStandardOutput()).chopped(arguments.isEmpty() ? 1 : 0);
