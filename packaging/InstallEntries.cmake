@@ -2,12 +2,13 @@
 # (cmake --install --prefix may differ from the configured one).
 set(PROGRAM "${CMAKE_INSTALL_PREFIX}/lib/daypaper/daypaper")
 set(CATALOG_DIR "${CMAKE_INSTALL_PREFIX}/share/daypaper")
-if(DESTINATION STREQUAL "autostart")
-    # The user's own autostart folder, whatever the prefix.
+if(DESTINATION MATCHES "^user-config/(.+)$")
+    # A folder of the user's own configuration (autostart, systemd units), whatever
+    # the prefix.
     if(NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
-        set(DESTINATION "$ENV{DESTDIR}$ENV{XDG_CONFIG_HOME}/autostart")
+        set(DESTINATION "$ENV{DESTDIR}$ENV{XDG_CONFIG_HOME}/${CMAKE_MATCH_1}")
     else()
-        set(DESTINATION "$ENV{DESTDIR}$ENV{HOME}/.config/autostart")
+        set(DESTINATION "$ENV{DESTDIR}$ENV{HOME}/.config/${CMAKE_MATCH_1}")
     endif()
 endif()
 configure_file("${SOURCE_DIR}/packaging/${TEMPLATE}" "${BINARY_DIR}/${OUTPUT_NAME}" @ONLY)

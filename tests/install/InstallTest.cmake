@@ -1,6 +1,6 @@
 # Installs the build into a fresh per-user prefix, as the README shows, and checks
-# what a user gets: files in place, valid desktop entries, autostart only on request,
-# and a catalog that a second install leaves alone.
+# what a user gets: files in place, valid desktop entries, autostart and the daily
+# timer only on request, and a catalog that a second install leaves alone.
 # Arguments: BUILD_DIR, WORK_DIR.
 cmake_minimum_required(VERSION 3.25)
 
@@ -22,6 +22,35 @@ function(expect_valid_entry file)
     if(NOT "Exec=${prefix}/lib/daypaper/daypaper" IN_LIST lines OR
        NOT "Path=${prefix}/share/daypaper" IN_LIST lines)
         message(FATAL_ERROR "${file} does not start the installed program in the catalog folder")
+    endif()
+endfunction()
+
+function(expect_lines file)
+    file(STRINGS "${file}" lines)
+    foreach(line IN LISTS ARGN)
+        if(NOT line IN_LIST lines)
+            message(FATAL_ERROR "${file} lacks the line ${line}")
+        endif()
+    endforeach()
+endfunction()
+
+# systemd's own check of the units, where systemd is installed. It reports a line it
+# ignores without failing, so any word from it is a failure.
+function(expect_units_verified)
+    find_program(analyze systemd-analyze)
+    if(NOT analyze)
+        message(STATUS "systemd-analyze not found: units not verified")
+        return()
+    endif()
+    # Its user mode needs a runtime folder of the user's own.
+    set(runtime "${WORK_DIR}/runtime")
+    file(MAKE_DIRECTORY "${runtime}")
+    file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(ENV{XDG_RUNTIME_DIR} "${runtime}")
+    execute_process(COMMAND "${analyze}" --user verify ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+        message(FATAL_ERROR "systemd-analyze does not accept the units: ${out}")
     endif()
 endfunction()
 
@@ -56,6 +85,11 @@ if(EXISTS "${autostart}")
     message(FATAL_ERROR "autostart installed without being asked for")
 endif()
 
+set(units "${WORK_DIR}/home/.config/systemd/user")
+if(EXISTS "${units}/daypaper.service" OR EXISTS "${units}/daypaper.timer")
+    message(FATAL_ERROR "the daily timer installed without being asked for")
+endif()
+
 file(WRITE "${prefix}/share/daypaper/image.db" "the user's own catalog")
 install_build()
 file(READ "${prefix}/share/daypaper/image.db" catalog)
@@ -68,4 +102,15 @@ if(NOT EXISTS "${autostart}")
     message(FATAL_ERROR "the autostart entry was not installed")
 endif()
 expect_valid_entry("${autostart}")
+
+# The timer goes where XDG_CONFIG_HOME says, when it is set.
+set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
+set(units "${WORK_DIR}/config/systemd/user")
+install_build(--component timer)
+expect_lines("${units}/daypaper.service" "[Service]" "Type=oneshot"
+             "ExecStart=\"${prefix}/lib/daypaper/daypaper\" --background"
+             "WorkingDirectory=${prefix}/share/daypaper")
+expect_lines("${units}/daypaper.timer" "[Timer]" "OnCalendar=daily" "Persistent=true"
+             "RandomizedDelaySec=10min" "[Install]" "WantedBy=timers.target")
+expect_units_verified("${units}/daypaper.service" "${units}/daypaper.timer")
 file(REMOVE_RECURSE "${WORK_DIR}")
