@@ -106,12 +106,12 @@ QStringList applyDesktopWallpaper(const QString& path) {
             commands.push_back({userCommand().first(), userCommand().mid(1) << path});
         }
     }
-    const QString current = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-    if (commands.empty() && isDesktop(desktopsOf(current), {"XFCE"})) {
-        applyOnXfce(path);
-        return {};
-    }
     if (commands.empty()) {
+        const QString current = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+        if (isDesktop(desktopsOf(current), {"XFCE"})) {
+            applyOnXfce(path);
+            return {};
+        }
         commands = wallpaperCommands(current, path);
     }
     QStringList notStarted;
