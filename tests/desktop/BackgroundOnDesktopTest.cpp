@@ -19,21 +19,17 @@ protected:
         serveTheDay();
         QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
         env.insert("XDG_CURRENT_DESKTOP", desktop);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(catalog.folder());
-        process.start(program, {"--background"});
+        start(process, {"--background"}, env);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
-
-    const QString picture = bin.filePath("image/OHR.Lighthouse_1920x1080.jpg");
 };
 
 }  // namespace
 
 TEST_F(BackgroundOnDesktop, GnomeShowsThePictureByItsFileUri) {
     runOn("GNOME");
-    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(picture).toEncoded());
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(storedPicture()).toEncoded());
     EXPECT_TRUE(waitFor([&] { return gsetting("org.gnome.desktop.background", "picture-uri") == uri; }))
         << gsetting("org.gnome.desktop.background", "picture-uri").toStdString();
 }
@@ -42,6 +38,6 @@ TEST_F(BackgroundOnDesktop, XfceShowsThePictureOnItsMonitor) {
     const QString property = "/backdrop/screen0/monitorVirtual1/workspace0/last-image";
     ASSERT_TRUE(xfconfProperty(property, {"-n", "-t", "string", "-s", "/usr/share/backgrounds/old.jpg"}));
     runOn("XFCE");
-    EXPECT_TRUE(waitFor([&] { return xfconfProperty(property) == picture; }))
+    EXPECT_TRUE(waitFor([&] { return xfconfProperty(property) == storedPicture(); }))
         << xfconfProperty(property)->toStdString();
 }

@@ -15,6 +15,7 @@
 using daypaper::Error;
 using daypaper::harvest::HttpClient;
 using daypaper::harvest::HttpError;
+using daypaper::test::expectedRequest;
 using daypaper::test::FakeHttpServer;
 using Reply = FakeHttpServer::Reply;
 using daypaper::test::headerValue;
@@ -40,14 +41,8 @@ TEST_F(Http, RequestIsExactlyTheLineAndFourHeaders) {
     client.get(server.url("/"));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
-    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port());
-    EXPECT_EQ(requests[0], "GET /HPImageArchive.aspx?format=js&idx=0&n=1 HTTP/1.1\r\n" + host +
-                               "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
-                               "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
-    EXPECT_EQ(requests[1], "GET / HTTP/1.1\r\n" + host +
-                               "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
-                               "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)"
-                               "\r\nCookie: sid=abc\r\n\r\n");
+    EXPECT_EQ(requests[0], expectedRequest("/HPImageArchive.aspx?format=js&idx=0&n=1", server.port()));
+    EXPECT_EQ(requests[1], expectedRequest("/", server.port(), "sid=abc"));
 }
 
 TEST_F(Http, CookiesLongerPathsFirstOlderFirstNeverSecureOverHttp) {

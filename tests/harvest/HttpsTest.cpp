@@ -15,6 +15,7 @@
 
 using daypaper::Error;
 using daypaper::harvest::HttpClient;
+using daypaper::test::expectedRequest;
 using daypaper::test::FakeHttpServer;
 using daypaper::test::headerValue;
 using daypaper::test::okReply;
@@ -45,10 +46,7 @@ TEST_F(Https, RequestOverTlsIsExactlyTheLineAndFourHeaders) {
     EXPECT_EQ(client.get(front.url("/")), "again");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
-    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(front.port());
-    EXPECT_EQ(requests[0], "GET /HPImageArchive.aspx?format=js&idx=0&n=1 HTTP/1.1\r\n" + host +
-                               "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
-                               "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
+    EXPECT_EQ(requests[0], expectedRequest("/HPImageArchive.aspx?format=js&idx=0&n=1", front.port()));
     EXPECT_EQ(cookieHeader(requests[1]), "sid=1");
 }
 

@@ -19,17 +19,12 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(catalog.folder());
-        process.start(program, arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        start(process, arguments, env);
         ASSERT_TRUE(process.waitForFinished(timeoutMs)) << "the program must end by itself";
         out = QString::fromUtf8(process.readAllStandardOutput());
         err = QString::fromUtf8(process.readAllStandardError());
         ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
     }
-
-    QString storedPicture() const { return bin.filePath("image/OHR.Lighthouse_1920x1080.jpg"); }
 
     QString out;
     QString err;
@@ -145,11 +140,7 @@ TEST_F(Background, TheWallpaperCommandFromTheSettingsFileGetsTheNewPicture) {
                  ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
-    QDir().mkpath(home.filePath(".config/daypaper"));
-    QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[wallpaper]\ncommand=" + script.fileName().toUtf8() + " --bg-fill 'two words' $HOME\n");
-    settings.close();
+    writeSettings("[wallpaper]\ncommand=" + script.fileName().toUtf8() + " --bg-fill 'two words' $HOME\n");
 
     serveTheDay();
     run({"--background"});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,16 +55,33 @@ protected:
                  : pictureReply});
     }
 
-    void start(QProcess& instance) {
-        instance.setProcessEnvironment(programEnvironment(home.path()));
+    // Starts the program in the catalog's folder, by default as a user would start it
+    // (see programEnvironment).
+    void start(QProcess& instance, const QStringList& arguments = {}) {
+        start(instance, arguments, programEnvironment(home.path()));
+    }
+    void start(QProcess& instance, const QStringList& arguments, const QProcessEnvironment& environment) {
+        instance.setProcessEnvironment(environment);
         instance.setWorkingDirectory(catalog.folder());
-        instance.start(program, {});
+        instance.start(program, arguments);
         ASSERT_TRUE(instance.waitForStarted());
     }
     void start() { start(process); }
 
+    // Writes the program's settings file, daypaper.conf, in its home.
+    void writeSettings(const QByteArray& text) {
+        ASSERT_TRUE(QDir().mkpath(home.filePath(".config/daypaper")));
+        QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(text);
+    }
+
     QString pictureUrl(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) const {
         return url + "/th?id=" + name;
+    }
+    // Where the program stores the picture name, beside itself.
+    QString storedPicture(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) const {
+        return bin.filePath("image/" + name);
     }
 
     const QString url = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(DAYPAPER_E2E_PORT);

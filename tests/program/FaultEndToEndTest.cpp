@@ -27,7 +27,7 @@ TEST_F(CatalogHeldElsewhere, SecondInstanceStoresThePictureButCannotCatalogueIt)
     EXPECT_EQ(second.exitCode(), 0);
 
     EXPECT_EQ(server.requests().size(), 7u) << "three pages each, and the second one's picture";
-    QFile picture(bin.filePath("image/" + harbour));
+    QFile picture(storedPicture(harbour));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << "the picture is stored before the save fails";
     EXPECT_EQ(picture.readAll(), kPicture);
     EXPECT_EQ(catalog.scalar("select group_concat(image) from image"), pictureUrl()) << "no row is added";

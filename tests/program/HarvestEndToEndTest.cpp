@@ -24,7 +24,7 @@ TEST_F(HarvestEndToEnd, NewPictureIsStoredCataloguedMadeTheWallpaperAndTheProgra
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 
-    const QString picture = bin.filePath("image/OHR.Lighthouse_1920x1080.jpg");
+    const QString picture = storedPicture();
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kPicture);
@@ -69,11 +69,7 @@ TEST_F(HarvestEndToEnd, ExitDuringTheDownloadLeavesNoPartialPicture) {
 TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {
     FakeHttpServer elsewhere;
     const QString address = elsewhere.url({});
-    QDir().mkpath(home.filePath(".config/daypaper"));
-    QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[service]\naddress=" + address.toUtf8() + "\n");
-    settings.close();
+    writeSettings("[service]\naddress=" + address.toUtf8() + "\n");
     const auto html = [](const QByteArray& body) {
         return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
     };
@@ -94,15 +90,11 @@ TEST_F(HarvestEndToEnd, AnHttpsServiceFromTheSettingsFileGivesTheDaysPicture) {
     QFile::remove(QStringLiteral(DAYPAPER_E2E_AUTHORITIES));
     ASSERT_TRUE(QFile::copy(front.caFile(), QStringLiteral(DAYPAPER_E2E_AUTHORITIES)));
     const QString address = front.url({});
-    QDir().mkpath(home.filePath(".config/daypaper"));
-    QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[service]\naddress=" + address.toUtf8() + "\n");
-    settings.close();
+    writeSettings("[service]\naddress=" + address.toUtf8() + "\n");
     serveTheDay();
     start();
     ASSERT_TRUE(process.waitForFinished(30000)) << "a new picture ends the program";
-    QFile picture(bin.filePath("image/OHR.Lighthouse_1920x1080.jpg"));
+    QFile picture(storedPicture());
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_EQ(picture.readAll(), kPicture);
     EXPECT_EQ(catalog.scalar("select image from image"), address + "/th?id=OHR.Lighthouse_1920x1080.jpg");

@@ -18,6 +18,15 @@ inline QByteArray redirectReply(const QByteArray& location, const QByteArrayList
                                     "moved");
 }
 
+// The exact bytes the client sends for target on 127.0.0.1:port: the request line, Host,
+// Accept, User-Agent and, when there is one, Cookie.
+inline QByteArray expectedRequest(const QByteArray& target, quint16 port, const QByteArray& cookie = {}) {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+           "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"
+           "\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)" +
+           (cookie.isEmpty() ? QByteArray() : "\r\nCookie: " + cookie) + "\r\n\r\n";
+}
+
 // A header's value in a recorded request; empty when it has none.
 inline QByteArray headerValue(const QByteArray& request, const QByteArray& name) {
     for (const QByteArray& line : request.split('\n')) {
