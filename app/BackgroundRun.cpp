@@ -48,22 +48,16 @@ public:
     void recentList() override {
         handOff([this] { catalog_.recentList(); });
     }
-    void startDownload() override {
-        try {
-            threads::startWorker([self = shared_from_this()] {
-                finish(harvest::downloadPicture(*self->http_, *self->strings_, *self) ? 0 : 1);
-            });
-        } catch (...) {
-            qCWarning(harvest::lcDownload).noquote() << "download not started:" << currentErrorReason();
-            finish(1);
-            throw;
-        }
+    void startDownload(const harvest::DayEntry& entry) override {
+        threads::startWorker([self = shared_from_this(), entry] {
+            finish(harvest::downloadPicture(*self->http_, *self, entry) ? 0 : 1);
+        });
     }
     void armExitTimer() override {}
     void showMessage(const QString& text) override { qCWarning(harvest::lcDownload).noquote() << text; }
     void showExplainText(const QString&) override {}
-    void saveCatalogEntry() override {
-        handOff([this] { ui::saveRunCatalogEntry(catalog_, strings_); });
+    void saveCatalogEntry(const harvest::DayEntry& entry) override {
+        handOff([this, &entry] { ui::saveRunCatalogEntry(catalog_, strings_, entry); });
     }
     // The window's run waits before arming its exit; here the download's end is the exit.
     void wait(int) override {}
@@ -89,9 +83,15 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
     try {
         threads::startWorker([host, strings, http, serviceBaseAddress] {
             try {
-                if (harvest::runHarvest(*http, *strings, *host, serviceBaseAddress) ==
-                    harvest::DayPicture::Known) {
+                switch (harvest::runHarvest(*http, *strings, *host, serviceBaseAddress)) {
+                case harvest::DayPicture::Known:
                     finish(0);
+                    break;
+                case harvest::DayPicture::NotDownloaded:
+                    finish(1);
+                    break;
+                case harvest::DayPicture::New:
+                    break;  // the download's end is the outcome
                 }
             } catch (...) {
                 finish(1);

@@ -19,6 +19,12 @@ void insertEntry(CatalogModule& catalog, const EntryValues& values) {
 }  // namespace
 
 void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
+    // Two runs that both found the picture new both save it; it is catalogued once.
+    if (catalog.imageLookup(values.imageUrl()) > 0) {
+        qCInfo(lcCatalog).noquote() << "already catalogued:" << values.imageUrl();
+        catalog.newestFirstList();
+        return;
+    }
     try {
         insertEntry(catalog, values);
     } catch (...) {

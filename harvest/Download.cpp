@@ -1,10 +1,10 @@
 #include "harvest/Download.h"
 
+#include "harvest/DayEntry.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HttpClient.h"
 #include "harvest/Log.h"
-#include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
@@ -26,8 +26,8 @@ bool holdsNoPicture(const QByteArray& body, const QByteArray& contentType) {
 
 }  // namespace
 
-void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, const QString& url,
-                      QString fileName) {
+void downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
+    const QString& url = entry.imageUrl;
     const QString folder = imageFolder();
     if (!QFileInfo::exists(folder)) {
         QDir().mkdir(folder);
@@ -46,20 +46,19 @@ void downloadAndStore(HttpClient& http, RunStrings& strings, HarvestHost& host, 
         qCInfo(lcDownload).noquote() << "picture stored:" << path;
         setWallpaper(path);
         host.setLabel(Label::File, fileName);
-        host.saveCatalogEntry();
+        host.saveCatalogEntry(entry);
         qCInfo(lcDownload).noquote() << "catalogued:" << url;
     } catch (...) {
         qCWarning(lcDownload).noquote() << "download failed:" << url + u':' << daypaper::currentErrorReason();
         host.showMessage(QStringLiteral("下载出错1 文件名：") + fileName);
-        host.showExplainText(strings.get(RunStrings::ImageUrl));
+        host.showExplainText(url);
         throw;
     }
 }
 
-bool downloadPicture(HttpClient& http, RunStrings& strings, HarvestHost& host) {
+bool downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
     try {
-        const QString segment = lastSegment(strings.get(RunStrings::ImageUrl));
-        downloadAndStore(http, strings, host, strings.get(RunStrings::ImageUrl), segment);
+        downloadAndStore(http, host, entry, lastSegment(entry.imageUrl));
     } catch (...) {
         host.setLabel(Label::Status, QStringLiteral("下载失败"));
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "harvest/DayEntry.h"
+
 #include <QString>
 
 namespace daypaper::harvest {
@@ -17,15 +19,15 @@ public:
     // The image look-up: the number of catalog rows with this address.
     virtual int imageLookup(const QString& url) = 0;
     virtual void recentList() = 0;
-    // Starts the download worker (doal).
-    virtual void startDownload() = 0;
+    // Starts the download worker for the entry the run found.
+    virtual void startDownload(const DayEntry& entry) = 0;
     virtual void armExitTimer() = 0;
     // A modal box with one OK button and no icon; returns when it is closed.
     virtual void showMessage(const QString& text) = 0;
     // Shows text in the description memo, for display only.
     virtual void showExplainText(const QString& text) = 0;
-    // The catalog entry save (btn1Click).
-    virtual void saveCatalogEntry() = 0;
+    // The catalog entry save of the entry being downloaded.
+    virtual void saveCatalogEntry(const DayEntry& entry) = 0;
     // Blocks the calling worker; never the user interface thread.
     virtual void wait(int milliseconds) = 0;
 };

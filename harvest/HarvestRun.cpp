@@ -45,42 +45,58 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
 
     QString page = fetchPage(http, serviceBaseAddress + u'/');
     const HomePage home = parseHomePage(page);
+    // What this run found; a value it did not find is the run-wide one as it stands.
+    DayEntry entry;
     if (home.caption) {
         strings.set(RunStrings::ImageCaption, *home.caption);
+        entry.caption = *home.caption;
+    } else {
+        entry.caption = strings.get(RunStrings::ImageCaption);
     }
 
     page = fetchPage(http, serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
                                QStringLiteral("&IG=") + home.igValue);
     if (const auto explain = parseSnippetPage(page)) {
         strings.set(RunStrings::ImageExplain, *explain);
+        entry.explain = *explain;
+    } else {
+        entry.explain = strings.get(RunStrings::ImageExplain);
     }
 
     const QString archiveUrl =
         serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1");
     page = fetchPage(http, archiveUrl);
-    strings.set(RunStrings::ImageUrl,
-                logged("look-up failed:", archiveUrl, [&] { return parseArchivePage(page); }));
-    const QStringList items = delimitedSplit(strings.get(RunStrings::ImageUrl), u'&');
+    // The address as this run builds it; the run-wide string may meanwhile hold another
+    // run's.
+    QString imageUrl = logged("look-up failed:", archiveUrl, [&] { return parseArchivePage(page); });
+    strings.set(RunStrings::ImageUrl, imageUrl);
+    const QStringList items = delimitedSplit(imageUrl, u'&');
     if (!items.isEmpty()) {
-        strings.set(RunStrings::ImageUrl, items.first());
+        imageUrl = items.first();
+        strings.set(RunStrings::ImageUrl, imageUrl);
     }
-    strings.set(RunStrings::ImageUrl, serviceBaseAddress + strings.get(RunStrings::ImageUrl));
+    imageUrl = serviceBaseAddress + imageUrl;
+    strings.set(RunStrings::ImageUrl, imageUrl);
+    entry.imageUrl = imageUrl;
 
-    const QString imageUrl = strings.get(RunStrings::ImageUrl);
     if (logged("catalog look-up failed:", imageUrl, [&] { return host.imageLookup(imageUrl); }) == 0) {
-        qCInfo(lcHarvest).noquote() << "new picture:" << strings.get(RunStrings::ImageUrl);
+        qCInfo(lcHarvest).noquote() << "new picture:" << imageUrl;
+        DayPicture found = DayPicture::New;
         try {
             host.recentList();
-            host.startDownload();
+            host.startDownload(entry);
         } catch (...) {
             // Neither the reopen nor the worker's start keeps the program from ending.
+            qCWarning(lcHarvest).noquote()
+                << "download not started:" << imageUrl + u':' << currentErrorReason();
+            found = DayPicture::NotDownloaded;
         }
         host.wait(kExitDelayMs);
         host.armExitTimer();
-        return DayPicture::New;
+        return found;
     }
-    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << strings.get(RunStrings::ImageUrl);
-    host.setLabel(Label::Status, QStringLiteral("已存在") + strings.get(RunStrings::ImageUrl));
+    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << imageUrl;
+    host.setLabel(Label::Status, QStringLiteral("已存在") + imageUrl);
     host.setLabel(Label::File, QStringLiteral("停止下载"));
     host.recentList();
     return DayPicture::Known;

@@ -8,9 +8,9 @@ class HarvestHost;
 class HttpClient;
 class RunStrings;
 
-// What the look-up found: the day's picture already catalogued, or a new one whose
-// download was started.
-enum class DayPicture { Known, New };
+// What the look-up found: the day's picture already catalogued, a new one whose
+// download was started, or a new one whose download could not be started.
+enum class DayPicture { Known, New, NotDownloaded };
 
 // One harvest run (ziazaitup): reads the home page, the snippet page and the picture
 // archive, asks the catalog whether the day's picture is known, and either starts

@@ -81,10 +81,10 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     context_->http = idhtp1;
     context_->strings = std::move(runStrings);
     context_->serviceBaseAddress = serviceBaseAddress_;
-    context_->host =
-        std::make_shared<MainWindowHost>(this, [context = std::weak_ptr<WorkerContext>(context_)] {
+    context_->host = std::make_shared<MainWindowHost>(
+        this, [context = std::weak_ptr<WorkerContext>(context_)](const harvest::DayEntry& entry) {
             if (const auto shared = context.lock()) {
-                threads::startWorker([shared] { doal(*shared); });
+                threads::startWorker([shared, entry] { doal(*shared, entry); });
             }
         });
 
@@ -184,9 +184,11 @@ void MainWindow::FormCreate() {
     threads::startWorker([context = context_] { DuQuShuJuKu(*context); });
 }
 
-void MainWindow::btn1Click() { saveCatalogEntry(); }
+void MainWindow::btn1Click() { saveCatalogEntry(runWideEntry(*context_->strings)); }
 
-void MainWindow::saveCatalogEntry() { saveRunCatalogEntry(catalog_, context_->strings); }
+void MainWindow::saveCatalogEntry(const harvest::DayEntry& entry) {
+    saveRunCatalogEntry(catalog_, context_->strings, entry);
+}
 
 void MainWindow::btn2Click() {
     threads::startWorker([context = context_] { ziazaitup(*context); });
@@ -247,8 +249,8 @@ void MainWindow::ziazaitup(const WorkerContext& context) {
 
 void MainWindow::DuQuShuJuKu(const WorkerContext& context) { context.host->recentList(); }
 
-void MainWindow::doal(const WorkerContext& context) {
-    harvest::downloadPicture(*context.http, *context.strings, *context.host);
+void MainWindow::doal(const WorkerContext& context, const harvest::DayEntry& entry) {
+    harvest::downloadPicture(*context.http, *context.host, entry);
 }
 
 }  // namespace daypaper::ui

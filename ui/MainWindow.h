@@ -46,6 +46,7 @@ class CatalogModule;
 }
 
 namespace daypaper::harvest {
+struct DayEntry;
 class HttpClient;
 class RunStrings;
 }  // namespace daypaper::harvest
@@ -86,8 +87,8 @@ public:
     // What the harvest asks of the window, through its host.
     void setHarvestLabel(harvest::HarvestHost::Label label, const QString& text);
     void showExplainText(const QString& text);
-    // Saves the day's picture as a new catalog entry, from the run-wide strings.
-    void saveCatalogEntry();
+    // Saves the day's picture as a new catalog entry.
+    void saveCatalogEntry(const harvest::DayEntry& entry);
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
 
@@ -107,7 +108,8 @@ private:
     // Worker jobs.
     static void ziazaitup(const WorkerContext& context);    // the harvest run
     static void DuQuShuJuKu(const WorkerContext& context);  // the first list (recent list)
-    static void doal(const WorkerContext& context);         // the download of a new picture
+    static void doal(const WorkerContext& context,
+                     const harvest::DayEntry& entry);  // the download of a new picture
 
     void buildPanel();
     void buildGrid();

@@ -14,7 +14,8 @@ namespace daypaper::ui {
 
 using threads::handOff;
 
-MainWindowHost::MainWindowHost(MainWindow* form, std::function<void()> startDownloadWorker)
+MainWindowHost::MainWindowHost(MainWindow* form,
+                               std::function<void(const harvest::DayEntry&)> startDownloadWorker)
     : form_(form), startDownloadWorker_(std::move(startDownloadWorker)) {}
 
 MainWindow& MainWindowHost::form() const {
@@ -36,7 +37,7 @@ void MainWindowHost::recentList() {
     handOff([this] { form().catalog().recentList(); });
 }
 
-void MainWindowHost::startDownload() { startDownloadWorker_(); }
+void MainWindowHost::startDownload(const harvest::DayEntry& entry) { startDownloadWorker_(entry); }
 
 void MainWindowHost::armExitTimer() {
     handOff([this] { form().armExitTimer(); });
@@ -53,8 +54,8 @@ void MainWindowHost::showExplainText(const QString& text) {
     handOff([this, text] { form().showExplainText(text); });
 }
 
-void MainWindowHost::saveCatalogEntry() {
-    handOff([this] { form().saveCatalogEntry(); });
+void MainWindowHost::saveCatalogEntry(const harvest::DayEntry& entry) {
+    handOff([this, &entry] { form().saveCatalogEntry(entry); });
 }
 
 void MainWindowHost::wait(int milliseconds) {

@@ -14,16 +14,16 @@ class MainWindow;
 // interface thread, where the window, if it still exists, carries it out.
 class MainWindowHost : public harvest::HarvestHost {
 public:
-    MainWindowHost(MainWindow* form, std::function<void()> startDownloadWorker);
+    MainWindowHost(MainWindow* form, std::function<void(const harvest::DayEntry&)> startDownloadWorker);
 
     void setLabel(Label label, const QString& text) override;
     int imageLookup(const QString& url) override;
     void recentList() override;
-    void startDownload() override;
+    void startDownload(const harvest::DayEntry& entry) override;
     void armExitTimer() override;
     void showMessage(const QString& text) override;
     void showExplainText(const QString& text) override;
-    void saveCatalogEntry() override;
+    void saveCatalogEntry(const harvest::DayEntry& entry) override;
     void wait(int milliseconds) override;
 
     // Replaces the harvest's timed wait, for tests.
@@ -33,7 +33,7 @@ private:
     MainWindow& form() const;
 
     QPointer<MainWindow> form_;
-    std::function<void()> startDownloadWorker_;
+    std::function<void(const harvest::DayEntry&)> startDownloadWorker_;
     std::function<void(int)> wait_;
 };
 

@@ -59,6 +59,16 @@ TEST_F(EntrySave, InsertsTheEntryAndShowsItFirstInTheNewestFirstList) {
     EXPECT_EQ(explain, "说明") << "no retry happened";
 }
 
+TEST_F(EntrySave, AnAddressAlreadyCataloguedIsNotAddedAgain) {
+    // Two runs that both found the picture new both save it.
+    saveCatalogEntry(dm, values());
+    caption = "the other run's caption";
+    saveCatalogEntry(dm, values());
+    EXPECT_EQ(dm.fdqry1.sql(), "select * from image  order by id desc") << "the list is shown all the same";
+    ASSERT_EQ(dm.fdqry1.rowCount(), 1);
+    EXPECT_EQ(column("caption"), "海边的灯塔 (© 'x'; \"y\")");
+}
+
 TEST_F(EntrySave, FailedFirstInsertIsRetriedOnceWithAFullStopAndTheLaterDate) {
     refuseFirstAttempts();
     days = {QDate(2026, 12, 15), QDate(2026, 12, 16)};

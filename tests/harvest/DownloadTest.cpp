@@ -1,9 +1,9 @@
 // The download worker's body against a scripted service: the stored picture, the
 // wallpaper values, the labels and catalog save, and each failure the user is told of.
+#include "harvest/DayEntry.h"
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HttpClient.h"
-#include "harvest/RunStrings.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullFileSystem.h"
@@ -21,13 +21,18 @@
 using daypaper::harvest::downloadPicture;
 using daypaper::harvest::HttpClient;
 using daypaper::harvest::imageFolder;
-using daypaper::harvest::RunStrings;
 using daypaper::platform::RegistryKey;
 using daypaper::test::FakeHttpServer;
 using daypaper::test::RecordingHost;
 using daypaper::test::wallpaperValue;
 
 namespace {
+
+daypaper::harvest::DayEntry entryAt(const QString& url) {
+    daypaper::harvest::DayEntry entry;
+    entry.imageUrl = url;
+    return entry;
+}
 
 const QByteArray kPicture("\xFF\xD8\xFF\xE0 a picture \x00\x01", 16);
 
@@ -43,17 +48,13 @@ protected:
     }
 
     QStringList imageFiles() { return QDir(imageFolder()).entryList(QDir::Files | QDir::Hidden); }
-    void download(const QString& path) {
-        strings.set(RunStrings::ImageUrl, server.url(path));
-        downloadPicture(http, strings, host);
-    }
+    void download(const QString& path) { downloadPicture(http, host, entryAt(server.url(path))); }
 
     daypaper::test::EnvironmentGuard environment;
     daypaper::test::ImageFolderGuard images;
     QTemporaryDir config;
     FakeHttpServer server;
     HttpClient http;
-    RunStrings strings;
     RecordingHost host;
 };
 
@@ -102,8 +103,7 @@ TEST_F(Download, AnEmptyBodyOrATextPageIsAFailedFetchNotThePicture) {
     for (const auto& [what, reply] : cases) {
         RecordingHost fresh;
         server.enqueue({reply});
-        strings.set(RunStrings::ImageUrl, server.url("/th?id=same.jpg"));
-        downloadPicture(http, strings, fresh);
+        downloadPicture(http, fresh, entryAt(server.url("/th?id=same.jpg")));
         EXPECT_EQ(fresh.calls(), (QStringList{"box 下载出错1 文件名：th?id=same.jpg",
                                               "memo " + server.url("/th?id=same.jpg"), "lbl1=下载失败"}))
             << what;
@@ -175,8 +175,7 @@ TEST_F(Download, WritesTheFileSystemRefusesAreReportedWithTheDownloadName) {
     for (const Case& c : cases) {
         RecordingHost fresh;
         server.enqueue({picture()});
-        strings.set(RunStrings::ImageUrl, server.url(c.path));
-        downloadPicture(http, strings, fresh);
+        downloadPicture(http, fresh, entryAt(server.url(c.path)));
         EXPECT_EQ(fresh.calls(), (QStringList{"box 下载出错1 文件名：" + c.shownName,
                                               "memo " + server.url(c.path), "lbl1=下载失败"}))
             << c.what;

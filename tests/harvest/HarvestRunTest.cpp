@@ -11,6 +11,7 @@
 
 #include <QDate>
 
+using daypaper::harvest::DayPicture;
 using daypaper::harvest::HttpClient;
 using daypaper::harvest::runHarvest;
 using daypaper::harvest::RunStrings;
@@ -96,6 +97,35 @@ TEST_F(Harvest, KnownPictureIsReportedAndTheProgramStaysOpen) {
                                          "lbl2=停止下载", "recent"}));
 }
 
+TEST_F(Harvest, ADownloadGetsTheValuesOfItsOwnRunWhateverALaterRunWrites) {
+    std::vector<daypaper::harvest::DayEntry> started;
+    host.onStartDownload = [&](const daypaper::harvest::DayEntry& entry) {
+        started.push_back(entry);
+        // A second run, started meanwhile, finds another picture with another caption.
+        strings.set(RunStrings::ImageUrl, "http://later/other.jpg");
+        strings.set(RunStrings::ImageCaption, "later caption");
+        strings.set(RunStrings::ImageExplain, "later explain");
+    };
+    server.enqueue({html(kHomePage)});
+    server.enqueue({html(kSnippetPage)});
+    server.enqueue({archive("/p.jpg&x=1")});
+    ASSERT_TRUE(run());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].imageUrl, base() + "/p.jpg");
+    EXPECT_EQ(started[0].caption, "海边的灯塔 (© 摄影师/Getty Images)");
+    EXPECT_EQ(started[0].explain, "灯塔的故事\n第二行");
+
+    // A run whose pages match nothing takes the run-wide values as they stand.
+    server.enqueue({html("<p></p>")});
+    server.enqueue({html("<p></p>")});
+    server.enqueue({archive("/q.jpg")});
+    ASSERT_TRUE(run());
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].imageUrl, base() + "/q.jpg");
+    EXPECT_EQ(started[1].caption, "later caption");
+    EXPECT_EQ(started[1].explain, "later explain");
+}
+
 TEST_F(Harvest, PagesWithoutMatchesKeepEarlierValuesAndLeaveTheSnippetAddressEmpty) {
     strings.set(RunStrings::ImageCaption, "earlier caption");
     strings.set(RunStrings::ImageExplain, "earlier explain");
@@ -156,10 +186,12 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     known.failing = {"recent"};
     EXPECT_THROW(runHarvest(http, strings, known, base()), std::exception);
 
+    daypaper::test::LogRecorder log;
     serve();
     RecordingHost reopenFails;
     reopenFails.failing = {"recent"};
-    runHarvest(http, strings, reopenFails, base());
+    EXPECT_EQ(runHarvest(http, strings, reopenFails, base()), DayPicture::NotDownloaded)
+        << "the caller learns that no download runs";
     EXPECT_EQ(reopenFails.calls().mid(3),
               (QStringList{"lookup " + base() + "/p.jpg", "recent", "wait 10000", "arm"}))
         << "no download after a failed reopen, but the exit timer is still armed";
@@ -167,8 +199,12 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     serve();
     RecordingHost startFails;
     startFails.failing = {"download"};
-    runHarvest(http, strings, startFails, base());
+    EXPECT_EQ(runHarvest(http, strings, startFails, base()), DayPicture::NotDownloaded);
     EXPECT_EQ(startFails.calls().mid(4), (QStringList{"recent", "download", "wait 10000", "arm"}));
+    EXPECT_EQ(
+        log.matching("daypaper.harvest warning: download not started: " + base() + "/p.jpg: failing ").size(),
+        2)
+        << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(Harvest, FiveMegabytesOfGarbageAreReadWithoutAMatchAndTheRunGoesOn) {

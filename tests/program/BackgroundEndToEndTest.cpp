@@ -120,6 +120,21 @@ TEST_F(Background, FailedLookUpEndsWithOneAndSaysWhy) {
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
 }
 
+TEST_F(Background, ACatalogThatCannotListEndsWithOneInsteadOfWaitingForever) {
+    // The look-up works without a date column; the recent list, which sorts by it, does not.
+    ASSERT_EQ(catalog.exec("drop table image"), 0);
+    ASSERT_EQ(
+        catalog.exec("create table image (id integer primary key, image text, caption text, explain text)"),
+        0);
+    catalog.disconnect();
+    serveTheDay();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.contains("download not started: " + pictureUrl() + ": no such column: date"))
+        << err.toStdString();
+    EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched";
+}
+
 TEST_F(Background, FailedDownloadEndsWithOneAndLogsWhatTheBoxWouldHaveSaid) {
     serveTheDay(QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
                 FakeHttpServer::response("HTTP/1.1 404 Not Found", {"Content-Type: text/html"}, "gone"));

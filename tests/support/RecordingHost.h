@@ -23,16 +23,16 @@ public:
         return lookupRows;
     }
     void recentList() override { record(QStringLiteral("recent")); }
-    void startDownload() override {
+    void startDownload(const harvest::DayEntry& entry) override {
         record(QStringLiteral("download"));
-        if (onStartDownload) onStartDownload();
+        if (onStartDownload) onStartDownload(entry);
     }
     void armExitTimer() override { record(QStringLiteral("arm")); }
     void showMessage(const QString& text) override { record(QStringLiteral("box ") + text); }
     void showExplainText(const QString& text) override { record(QStringLiteral("memo ") + text); }
-    void saveCatalogEntry() override {
+    void saveCatalogEntry(const harvest::DayEntry& entry) override {
         record(QStringLiteral("save"));
-        if (onSave) onSave();
+        if (onSave) onSave(entry);
     }
     void wait(int milliseconds) override { record(QStringLiteral("wait %1").arg(milliseconds)); }
 
@@ -43,8 +43,8 @@ public:
 
     int lookupRows = 0;
     QStringList failing;
-    std::function<void()> onStartDownload;
-    std::function<void()> onSave;
+    std::function<void(const harvest::DayEntry&)> onStartDownload;
+    std::function<void(const harvest::DayEntry&)> onSave;
 
 private:
     void record(const QString& call) {
