@@ -109,7 +109,11 @@ set(units "${WORK_DIR}/config/systemd/user")
 install_build(--component timer)
 expect_lines("${units}/daypaper.service" "[Service]" "Type=oneshot"
              "ExecStart=\"${prefix}/lib/daypaper/daypaper\" --background"
-             "WorkingDirectory=${prefix}/share/daypaper")
+             "WorkingDirectory=${prefix}/share/daypaper"
+             # A run is bounded, and a failed one (a login before the network is up)
+             # is tried again, at most six times in two hours.
+             "TimeoutStartSec=15min" "Restart=on-failure" "RestartSec=10min"
+             "StartLimitIntervalSec=2h" "StartLimitBurst=6")
 expect_lines("${units}/daypaper.timer" "[Timer]" "OnCalendar=daily" "Persistent=true"
              "RandomizedDelaySec=10min" "[Install]" "WantedBy=timers.target")
 expect_units_verified("${units}/daypaper.service" "${units}/daypaper.timer")
