@@ -1,6 +1,7 @@
 // The catalog operations on a catalog of a million rows: the daily look-up and the
 // first page of each list must stay fast as the catalog grows.
 #include "bench/MillionRowCatalog.h"
+#include "catalog/CatalogEntrySave.h"
 #include "catalog/CatalogModule.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,22 @@ BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::fullList>)
 BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::newestFirstList>)
     ->Name("NewestFirstListFirstPage")
     ->Unit(benchmark::kMicrosecond);
+
+// The day's catalog entry as the download saves it: the check that the address is new,
+// the insert synced to disk (the cost of surviving a power cut), and the newest-first
+// list.
+void DailyEntrySave(benchmark::State& state) {
+    daypaper::catalog::CatalogModule dm(catalogPath());
+    qint64 day = daypaper::bench::kCatalogRows;
+    for (auto _ : state) {
+        const QString url = daypaper::bench::bigCatalogUrl(day++);
+        daypaper::catalog::saveCatalogEntry(dm, {.imageUrl = [&url] { return url; },
+                                                 .caption = [] { return QStringLiteral("caption"); },
+                                                 .explain = [] { return QStringLiteral("explain"); },
+                                                 .setExplain = [](const QString&) {}});
+    }
+}
+BENCHMARK(DailyEntrySave)->Unit(benchmark::kMillisecond);
 
 long residentKiB() {
     FILE* status = std::fopen("/proc/self/statm", "r");

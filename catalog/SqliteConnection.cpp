@@ -13,7 +13,7 @@ SqliteConnection::~SqliteConnection() { close(); }
 const QStringList& SqliteConnection::settingStatements() {
     static const QStringList statements{
         QStringLiteral("PRAGMA cache_size = 10000"), QStringLiteral("PRAGMA locking_mode = Exclusive"),
-        QStringLiteral("PRAGMA synchronous = Off"),  QStringLiteral("PRAGMA journal_mode = Delete"),
+        QStringLiteral("PRAGMA synchronous = Full"), QStringLiteral("PRAGMA journal_mode = Delete"),
         QStringLiteral("PRAGMA foreign_keys = On"),
     };
     return statements;

@@ -48,9 +48,9 @@ void RegistryKey::writeString(const QString& name, const QString& data) const {
         raiseFailedToSetData(name);
     }
     // Written whole or not at all: a reader never sees half a value, and a failed write
-    // leaves the old one. Values are written on the user interface thread: no sync.
+    // leaves the old one.
     try {
-        writeWholeFile(folder_ + u'/' + name, data.toUtf8(), Sync::No);
+        writeWholeFile(folder_ + u'/' + name, data.toUtf8());
     } catch (const Error&) {
         raiseFailedToSetData(name);
     }

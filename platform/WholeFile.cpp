@@ -4,8 +4,10 @@
 #include "platform/ExitGuard.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,11 +24,26 @@ namespace {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// A rename is only durable once the folder that holds the name is synced.
+void syncFolderOf(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(path, systemError());
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const QString reason = synced ? QString() : systemError();
+    ::close(fd);
+    if (!synced) {
+        fail(path, reason);
+    }
+}
+
 }  // namespace
 
-// Not QSaveFile: its commit() syncs whether asked to or not, and does not report a
-// failed flush or sync. The temporary file goes with file on every failure.
-void writeWholeFile(const QString& path, const QByteArray& bytes, Sync sync) {
+// Not QSaveFile: it does not report a failed flush or sync, nor sync the folder. The
+// temporary file goes with file on every failure.
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
     WriteInProgress noExitNow;
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open()) {
@@ -35,7 +52,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes, Sync sync) {
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         fail(path, file.errorString());
     }
-    if (sync == Sync::ToDisk && ::fsync(file.handle()) != 0) {
+    if (::fsync(file.handle()) != 0) {
         fail(path, systemError());
     }
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -44,6 +61,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes, Sync sync) {
         fail(path, systemError());
     }
     file.setAutoRemove(false);
+    syncFolderOf(path);
 }
 
 }  // namespace daypaper::platform

@@ -54,7 +54,7 @@ TEST(CatalogModule, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
     ASSERT_TRUE(dm.con1.isOpen());
     EXPECT_EQ(pragma(dm, "cache_size"), "10000");
     EXPECT_EQ(pragma(dm, "locking_mode"), "exclusive");
-    EXPECT_EQ(pragma(dm, "synchronous"), "0");
+    EXPECT_EQ(pragma(dm, "synchronous"), "2") << "FULL: a committed row survives a power cut";
     EXPECT_EQ(pragma(dm, "journal_mode"), "delete");
     EXPECT_EQ(pragma(dm, "foreign_keys"), "1");
     EXPECT_EQ(pragma(dm, "encoding"), "UTF-8");

@@ -10,6 +10,7 @@
 #include "tests/support/Guards.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SyncCounter.h"
 #include "tests/support/WallpaperValues.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ TEST_F(Download, NewPictureIsStoredMadeTheWallpaperShownAndCatalogued) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kPicture);
     EXPECT_EQ(imageFiles(), QStringList{"OHR.Lighthouse_1920x1080.jpg"}) << "no temporary file stays";
+    const QStringList synced = daypaper::test::syncedPaths();
+    const qsizetype folderSynced = synced.indexOf(QDir::cleanPath(imageFolder()));
+    ASSERT_GE(folderSynced, 1) << "the picture's name is on the disk: " << synced.join(u'\n').toStdString();
+    EXPECT_TRUE(synced[folderSynced - 1].startsWith(imageFolder())) << "after the picture's data";
     EXPECT_EQ(wallpaperValue("TileWallPaper"), "0");
     EXPECT_EQ(wallpaperValue("Wallpaper"), path);
     EXPECT_EQ(host.calls(), (QStringList{"lbl2=OHR.Lighthouse_1920x1080.jpg", "save", "lbl1=下载成功"}));

@@ -215,13 +215,18 @@ TEST_F(Wallpaper, FullDiskKeepsTheOldValuesWhole) {
         << "no temporary file stays";
 }
 
-TEST_F(Wallpaper, ValuesAreReplacedWholeWithoutWaitingForTheDisk) {
-    // A row click sets the wallpaper on the user interface thread: no sync to wait for.
-    const int before = daypaper::test::syncCount();
+TEST_F(Wallpaper, EachValueAndItsNameAreOnTheDiskWhenTheCallReturns) {
+    const QString folder = RegistryKey::currentUserHive() + "/Control Panel/Desktop";
+    const qsizetype before = daypaper::test::syncedPaths().size();
     setWallpaper("/x.jpg");
-    EXPECT_EQ(daypaper::test::syncCount(), before);
+    const QStringList synced = daypaper::test::syncedPaths().mid(before);
+    // Each value's data (a file not yet named), then its folder once the value has its
+    // name.
+    ASSERT_EQ(synced.size(), 4) << synced.join(u'\n').toStdString();
+    EXPECT_EQ(synced.mid(1, 1) + synced.mid(3, 1), QStringList({folder, folder}));
+    EXPECT_TRUE(synced[0].startsWith(folder + "/")) << synced[0].toStdString();
+    EXPECT_TRUE(synced[2].startsWith(folder + "/")) << synced[2].toStdString();
     EXPECT_EQ(value("Wallpaper"), "/x.jpg");
-    EXPECT_EQ(
-        QDir(RegistryKey::currentUserHive() + "/Control Panel/Desktop").entryList(QDir::Files | QDir::Hidden),
-        (QStringList{"TileWallPaper", "Wallpaper"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"TileWallPaper", "Wallpaper"}));
 }

@@ -1,25 +1,40 @@
 #include "tests/support/SyncCounter.h"
 
+#include <QFileInfo>
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <mutex>
 
 namespace {
 
-std::atomic<int> syncs = 0;
+std::mutex lock;
+QStringList synced;
 
 }  // namespace
 
 // Defined in the test program, it takes the place of the C library's fsync for every
 // caller in the process.
 extern "C" int fsync(int fd) {
-    ++syncs;
+    const QString path = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    {
+        const std::lock_guard guard(lock);
+        synced << path;
+    }
     return int(::syscall(SYS_fsync, fd));
 }
 
 namespace daypaper::test {
 
-int syncCount() { return syncs; }
+int syncCount() {
+    const std::lock_guard guard(lock);
+    return int(synced.size());
+}
+
+QStringList syncedPaths() {
+    const std::lock_guard guard(lock);
+    return synced;
+}
 
 }  // namespace daypaper::test
