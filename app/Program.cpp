@@ -7,9 +7,11 @@
 #include "harvest/RunStrings.h"
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
+#include "threads/FinishBeforeExit.h"
 #include "threads/HandOff.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowHost.h"
 #include "ui/PictureWindow.h"
 #include "ui/PixelIcon.h"
 
@@ -48,6 +50,12 @@ int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
 
     form1->show();
     application.exec();
+    // The windows go; a download under way still stores, sets and catalogues its
+    // picture (the client's limits bound it), and what it reports goes to the log.
+    form3->hide();
+    form1->hide();
+    form1->harvestHost().windowGone();
+    threads::serveUntilJobsFinish();
 
     handOffs->close();
     runStrings.reset();

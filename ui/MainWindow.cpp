@@ -8,6 +8,7 @@
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
+#include "threads/FinishBeforeExit.h"
 #include "threads/Worker.h"
 #include "ui/AddressOpener.h"
 #include "ui/CatalogGrid.h"
@@ -84,7 +85,9 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     context_->host = std::make_shared<MainWindowHost>(
         this, [context = std::weak_ptr<WorkerContext>(context_)](const harvest::DayEntry& entry) {
             if (const auto shared = context.lock()) {
-                threads::startWorker([shared, entry] { doal(*shared, entry); });
+                // Held from before the worker starts, so that no exit comes in between.
+                auto finish = std::make_shared<threads::FinishBeforeExit>();
+                threads::startWorker([shared, entry, finish] { doal(*shared, entry); });
             }
         });
 

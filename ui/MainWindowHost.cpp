@@ -1,6 +1,7 @@
 #include "ui/MainWindowHost.h"
 
 #include "catalog/CatalogModule.h"
+#include "harvest/Log.h"
 #include "platform/Error.h"
 #include "platform/ProgramFile.h"
 #include "threads/HandOff.h"
@@ -44,7 +45,13 @@ void MainWindowHost::armExitTimer() {
 }
 
 void MainWindowHost::showMessage(const QString& text) {
-    handOff([text] {
+    handOff([this, text] {
+        // Once the window has gone, nobody would see the box, and it would keep the
+        // program from ending.
+        if (!form_ || windowGone_) {
+            qCWarning(harvest::lcDownload).noquote() << text;
+            return;
+        }
         showMessageBox({platform::applicationTitle(platform::programFilePath()), text, QMessageBox::NoIcon,
                         QMessageBox::Ok});
     });

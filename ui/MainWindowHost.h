@@ -26,6 +26,10 @@ public:
     void saveCatalogEntry(const harvest::DayEntry& entry) override;
     void wait(int milliseconds) override;
 
+    // The window has gone (the loop has ended): from now on a message goes to the log.
+    // On the user interface thread.
+    void windowGone() { windowGone_ = true; }
+
     // Replaces the harvest's timed wait, for tests.
     void setWait(std::function<void(int)> wait) { wait_ = std::move(wait); }
 
@@ -35,6 +39,7 @@ private:
     QPointer<MainWindow> form_;
     std::function<void(const harvest::DayEntry&)> startDownloadWorker_;
     std::function<void(int)> wait_;
+    bool windowGone_ = false;
 };
 
 }  // namespace daypaper::ui

@@ -53,17 +53,35 @@ TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
     EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
 }
 
-TEST_F(HarvestEndToEnd, ExitDuringTheDownloadLeavesNoPartialPicture) {
+TEST_F(HarvestEndToEnd, TheExitWaitsForASlowDownloadThatOutlastsTheExitTimer) {
+    // The picture arrives after the exit timer has closed the window (11 s after the
+    // look-up); it is stored and catalogued all the same, and then the program ends.
+    servePages();
+    server.enqueue(
+        {.bytes = FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture),
+         .delayMs = 14000});
+    start();
+    ASSERT_TRUE(process.waitForFinished(45000)) << "the program ends once the download has";
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile file(storedPicture());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the slow picture is stored";
+    EXPECT_EQ(file.readAll(), kPicture);
+    EXPECT_EQ(catalog.scalar("select image from image"), pictureUrl());
+}
+
+TEST_F(HarvestEndToEnd, AStalledDownloadEndsByTheClientsLimitsAndLeavesNoPartialPicture) {
     // The picture's body stops after a few bytes and never goes on.
     serveTheDay(QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
                 "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\xFF\xD8\xFF the start");
     start();
     ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 4; }, 20000));
-    ASSERT_TRUE(process.waitForFinished(30000)) << "the exit does not wait for the download";
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the client's low-speed limit ends the download";
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(QDir(bin.filePath("image")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
     EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("下载出错1 文件名："))
+        << "what the box would say after the window has gone is logged";
 }
 
 TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {

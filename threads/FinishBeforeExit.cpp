@@ -1,0 +1,60 @@
+#include "threads/FinishBeforeExit.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <mutex>
+
+namespace daypaper::threads {
+
+namespace {
+
+struct Jobs {
+    std::mutex lock;
+    int running = 0;
+    QEventLoop* waiting = nullptr;
+};
+
+// Never destroyed: jobs may still end while the process ends.
+Jobs& jobs() {
+    static auto* state = new Jobs;
+    return *state;
+}
+
+}  // namespace
+
+FinishBeforeExit::FinishBeforeExit() {
+    const std::lock_guard lock(jobs().lock);
+    ++jobs().running;
+}
+
+FinishBeforeExit::~FinishBeforeExit() {
+    Jobs& state = jobs();
+    const std::lock_guard lock(state.lock);
+    if (--state.running == 0 && state.waiting) {
+        QMetaObject::invokeMethod(state.waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+}
+
+void serveUntilJobsFinish() {
+    Jobs& state = jobs();
+    QEventLoop loop;
+    {
+        const std::lock_guard lock(state.lock);
+        state.waiting = &loop;
+    }
+    for (;;) {
+        {
+            const std::lock_guard lock(state.lock);
+            if (state.running == 0) {
+                state.waiting = nullptr;
+                return;
+            }
+        }
+        // Anything that asks the application to quit (the exit timer's next tick) ends
+        // this loop too; it is entered again while a job runs.
+        loop.exec();
+    }
+}
+
+}  // namespace daypaper::threads
