@@ -128,7 +128,7 @@ void Dataset::fetchMore() {
     if (sortField_ >= 0) {
         applyOrder();
     }
-    if (current_ < 0) {
+    if (current_ < 0 && !rows_.empty()) {
         current_ = 0;
         Q_EMIT currentRowChanged(current_);
     }

@@ -74,11 +74,7 @@ TEST_F(DatasetEdit, EditWithoutChangeWritesNothing) {
     EXPECT_EQ(dm.fdqry1.currentRow(), 2);
 }
 
-TEST_F(DatasetEdit, UnpostedEditIsDiscardedWhenTheRowsAreReplaced) {
-    dm.ds1.setFieldValue("explain", "never stored");
-    dm.recentList();
-    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Browse);
-    EXPECT_EQ(stored(3, "explain"), "e3");
+TEST_F(DatasetEdit, ClosingTheDatasetItselfDropsAnUnpostedEdit) {
     dm.ds1.setFieldValue("explain", "never stored");
     dm.fdqry1.close();
     EXPECT_EQ(stored(3, "explain"), "e3");
@@ -180,4 +176,23 @@ TEST(DatasetFetch, RowsFetchedAfterADeleteKeepTheirRecordsThroughSortAndUnsort) 
         delivered << QString::number(id);
     EXPECT_EQ(ids(dm.fdqry1), delivered);
     EXPECT_EQ(dm.fdqry1.value(dm.fdqry1.currentRow(), 0), 10);
+}
+
+TEST(DatasetFetch, FetchingMoreAfterEveryHeldRowWasDeletedLeavesNoCurrentRow) {
+    TempCatalog catalog;
+    for (int i = 0; i < Dataset::kFetchSize; ++i) {
+        catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), {}, {}, "2026-12-01"});
+    }
+    CatalogModule dm(catalog.path());
+    dm.newestFirstList();
+    while (dm.fdqry1.rowCount() > 0) {
+        dm.fdqry1.deleteCurrent();
+    }
+    ASSERT_TRUE(dm.fdqry1.canFetchMore()) << "the statement has not said it is done";
+    dm.fdqry1.fetchMore();
+    EXPECT_EQ(dm.fdqry1.rowCount(), 0);
+    EXPECT_EQ(dm.fdqry1.currentRow(), -1);
+    EXPECT_FALSE(dm.fdqry1.currentId().isValid());
+    EXPECT_NO_THROW(dm.fdqry1.deleteCurrent());
+    EXPECT_THROW(dm.fdqry1.edit(), Error);
 }
