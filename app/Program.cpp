@@ -50,6 +50,8 @@ int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
 
     form1->show();
     application.exec();
+    // What the user was typing when the exit timer ended the loop (a failure is logged).
+    dataModule2->savePendingEdit();
     // The windows go; a download under way still stores, sets and catalogues its
     // picture (the client's limits bound it), and what it reports goes to the log.
     form3->hide();

@@ -13,7 +13,25 @@ CatalogModule::CatalogModule(QString database, QObject* parent)
 
 CatalogModule::~CatalogModule() = default;
 
+std::optional<QString> CatalogModule::savePendingEdit() {
+    if (fdqry1.state() != Dataset::State::Edit) {
+        return std::nullopt;
+    }
+    try {
+        fdqry1.post();
+        return std::nullopt;
+    } catch (...) {
+        const QString reason = currentErrorReason();
+        qCWarning(lcCatalog).noquote() << "edit not saved:" << reason;
+        fdqry1.cancel();
+        return reason;
+    }
+}
+
 void CatalogModule::runList(const QString& sql, const QStringList& parameters) {
+    if (const auto failure = savePendingEdit()) {
+        Q_EMIT editNotSaved(*failure);
+    }
     fdqry1.close();
     fdqry1.setSql(sql);
     try {

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace daypaper::catalog {
 
 // The data module (DataModule2): the catalog connection, the one shared query, its data
@@ -24,6 +26,11 @@ public:
     // The rows whose address equals url exactly, newest first, at most 50; their count.
     int imageLookup(const QString& url);
 
+    // Posts an edit under way, so that what the user typed is not lost when the rows
+    // are replaced or the window closes. A post that fails is logged and the edit
+    // dropped; returns its reason then, else nothing.
+    std::optional<QString> savePendingEdit();
+
     // Reading the current row: empty text on an empty result set, an error on a
     // closed one.
     QString currentImage() const;
@@ -35,6 +42,10 @@ public:
     SqlWaitSignal fdgxwtcrsr1;  // the SQL wait, for the wait pointer
     Dataset fdqry1;             // the one shared query: the grid's and the fields' rows
     DataSource ds1;             // what the bound fields read and write through
+
+Q_SIGNALS:
+    // An edit under way could not be saved before the rows were replaced.
+    void editNotSaved(const QString& reason);
 
 private:
     void runList(const QString& sql, const QStringList& parameters = {});

@@ -120,6 +120,26 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     connect(tmr1, &QTimer::timeout, this, [this] { guarded([this] { tmr1Timer(); }); });
 
     new WaitPointer(catalog_.fdgxwtcrsr1, this);
+
+    // The harvest replaces the rows while the user may be typing: a save that fails
+    // then is shown once the catalog operation has ended, as a failed save always is.
+    connect(
+        &catalog_, &catalog::CatalogModule::editNotSaved, this,
+        [this](const QString& reason) {
+            if (isVisible()) {
+                guarded([&reason] { showErrorBox(reason); });
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    guarded([this] {
+        if (const auto failure = catalog_.savePendingEdit()) {
+            showErrorBox(*failure);
+        }
+    });
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::buildPanel() {

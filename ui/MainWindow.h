@@ -95,6 +95,10 @@ public:
     catalog::CatalogModule& catalog() const { return catalog_; }
     MainWindowHost& harvestHost() const { return *context_->host; }
 
+protected:
+    // What the user was typing is saved before the window goes.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // What a worker's job reaches: held by the job itself, so that a job still running
     // at shutdown never touches the destroyed window.

@@ -252,3 +252,40 @@ TEST(CatalogModule, AFailedListSaysWhyOnStderr) {
     EXPECT_TRUE(log.lines()[0].startsWith("daypaper.catalog warning: list failed: select * from image"));
     EXPECT_TRUE(log.lines()[0].endsWith(": no such table: image")) << log.lines()[0].toStdString();
 }
+
+TEST(CatalogModule, AnEditUnderWayIsSavedBeforeTheRowsAreReplacedAndAFailedSaveIsReported) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/1.jpg", "old", "", "2026-12-14"});
+    // Changes to a caption starting with "refuse" are not allowed.
+    ASSERT_EQ(catalog.exec("CREATE TRIGGER no_refuse BEFORE UPDATE ON image WHEN NEW.caption GLOB 'refuse*' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    catalog.disconnect();
+    daypaper::test::LogRecorder log;
+    CatalogModule dm(catalog.path());
+    QStringList notSaved;
+    QObject::connect(&dm, &CatalogModule::editNotSaved, [&](const QString& reason) { notSaved << reason; });
+    const int caption = [&] {
+        dm.recentList();
+        return dm.fdqry1.fieldIndex("caption");
+    }();
+
+    dm.fdqry1.edit();
+    dm.fdqry1.setValue(caption, "typed");
+    EXPECT_EQ(dm.imageLookup("http://h/1.jpg"), 1) << "the look-up replaces the rows";
+    EXPECT_EQ(column(dm, "caption"), QStringList{"typed"}) << "after the edit was saved";
+    EXPECT_TRUE(notSaved.isEmpty());
+
+    dm.fdqry1.edit();
+    dm.fdqry1.setValue(caption, "refused text");
+    dm.recentList();
+    EXPECT_EQ(column(dm, "caption"), QStringList{"typed"}) << "the list is replaced all the same";
+    EXPECT_EQ(notSaved, QStringList{"refused"});
+    EXPECT_EQ(log.matching("daypaper.catalog warning: edit not saved: refused").size(), 1);
+
+    EXPECT_EQ(dm.savePendingEdit(), std::nullopt) << "nothing pending";
+    dm.fdqry1.edit();
+    dm.fdqry1.setValue(caption, "refuse again");
+    EXPECT_EQ(dm.savePendingEdit(), "refused");
+    EXPECT_EQ(dm.fdqry1.state(), daypaper::catalog::Dataset::State::Browse) << "the failed edit is dropped";
+}

@@ -167,17 +167,49 @@ TEST_F(MainWindow, BoundFieldsFollowTheCurrentRowAndPostEditsWhenItMoves) {
     EXPECT_EQ(stored("select date from image where id = 3"), "2026-12-15");
 }
 
-TEST_F(MainWindow, UnpostedEditIsDiscardedWhenTheRowsAreReplaced) {
+TEST_F(MainWindow, WhatTheUserTypedIsSavedWhenTheRowsAreReplacedOrTheWindowCloses) {
     fill(2);
     dm.newestFirstList();
     the<DbMemo>("dbmhexplain")->setFocus();
     the<DbMemo>("dbmhexplain")->moveCursor(QTextCursor::End);
-    QTest::keyClicks(the<DbMemo>("dbmhexplain"), "never");
+    QTest::keyClicks(the<DbMemo>("dbmhexplain"), "typed");
     QTest::keyClick(the<DbMemo>("dbmhexplain"), Qt::Key_Return);
-    EXPECT_EQ(the<DbMemo>("dbmhexplain")->toPlainText(), "说明2never\n") << "Enter inserts a line break";
+    EXPECT_EQ(the<DbMemo>("dbmhexplain")->toPlainText(), "说明2typed\n") << "Enter inserts a line break";
+    // The harvest's catalog work replaces the rows while the user types.
     dm.recentList();
-    EXPECT_EQ(stored("select explain from image where id = 2"), "说明2");
-    EXPECT_EQ(the<DbMemo>("dbmhexplain")->toPlainText(), "说明2");
+    EXPECT_EQ(stored("select explain from image where id = 2"), "说明2typed\n");
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    the<DbEdit>("dbdthcaption")->setFocus();
+    QTest::keyClicks(the<DbEdit>("dbdthcaption"), " closing");
+    form->close();
+    EXPECT_EQ(stored("select caption from image where id = 2"), "标题2 closing");
+}
+
+TEST_F(MainWindow, AnEditThatCannotBeSavedIsShownInTheErrorBox) {
+    fill(1);
+    ASSERT_EQ(catalog.exec(
+                  "CREATE TRIGGER no_edit BEFORE UPDATE ON image BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    catalog.disconnect();
+    dm.recentList();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    MessageBoxRecorder boxes;
+    for (const bool closing : {false, true}) {
+        the<DbEdit>("dbdthcaption")->setFocus();
+        QTest::keyClicks(the<DbEdit>("dbdthcaption"), "x");
+        if (closing) {
+            form->close();
+        } else {
+            dm.recentList();
+        }
+        ASSERT_TRUE(waitFor([&] { return boxes.boxes.size() == (closing ? 2u : 1u); })) << closing;
+        EXPECT_EQ(boxes.boxes.back().text, "refused.");
+        EXPECT_EQ(boxes.boxes.back().title, daypaper::test::programTitle());
+    }
+    EXPECT_EQ(stored("select caption from image"), "标题1");
 }
 
 TEST_F(MainWindow, ShowAllListsEveryRowOrShowsTheErrorWithEmptyFields) {
