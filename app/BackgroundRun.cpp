@@ -50,7 +50,10 @@ public:
     }
     void startDownload(const harvest::DayEntry& entry) override {
         threads::startWorker([self = shared_from_this(), entry] {
-            finish(harvest::downloadPicture(*self->http_, *self, entry) ? 0 : 1);
+            // Success only when the desktop shows the picture.
+            finish(harvest::downloadPicture(*self->http_, *self, entry) == harvest::DownloadOutcome::Done
+                       ? 0
+                       : 1);
         });
     }
     void armExitTimer() override {}

@@ -26,7 +26,7 @@ bool holdsNoPicture(const QByteArray& body, const QByteArray& contentType) {
 
 }  // namespace
 
-void downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
+bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
     const QString& url = entry.imageUrl;
     const QString folder = imageFolder();
     if (!QFileInfo::exists(folder)) {
@@ -44,10 +44,11 @@ void downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
         const QString path = folder + fileName;
         platform::writeWholeFile(path, response.buffer());
         qCInfo(lcDownload).noquote() << "picture stored:" << path;
-        setWallpaper(path);
+        const bool shown = setWallpaper(path);
         host.setLabel(Label::File, fileName);
         host.saveCatalogEntry(entry);
         qCInfo(lcDownload).noquote() << "catalogued:" << url;
+        return shown;
     } catch (...) {
         qCWarning(lcDownload).noquote() << "download failed:" << url + u':' << daypaper::currentErrorReason();
         host.showMessage(QStringLiteral("下载出错1 文件名：") + fileName);
@@ -56,15 +57,16 @@ void downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
     }
 }
 
-bool downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
+DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
+    bool shown = false;
     try {
-        downloadAndStore(http, host, entry, lastSegment(entry.imageUrl));
+        shown = downloadAndStore(http, host, entry, lastSegment(entry.imageUrl));
     } catch (...) {
         host.setLabel(Label::Status, QStringLiteral("下载失败"));
-        return false;
+        return DownloadOutcome::Failed;
     }
     host.setLabel(Label::Status, QStringLiteral("下载成功"));
-    return true;
+    return shown ? DownloadOutcome::Done : DownloadOutcome::NotOnTheDesktop;
 }
 
 }  // namespace daypaper::harvest

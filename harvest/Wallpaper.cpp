@@ -1,14 +1,19 @@
 #include "harvest/Wallpaper.h"
 
 #include "harvest/Log.h"
-#include "platform/Error.h"
-
 #include "platform/DesktopWallpaper.h"
+#include "platform/Error.h"
+#include "platform/ExitGuard.h"
 #include "platform/Registry.h"
+
+#include <memory>
+#include <thread>
 
 namespace daypaper::harvest {
 
-void setWallpaper(const QString& path) {
+namespace {
+
+void writeValues(const QString& path) {
     using platform::RegistryKey;
     try {
         const auto key = RegistryKey::openCurrentUser(QStringLiteral("Control Panel\\Desktop"));
@@ -23,10 +28,29 @@ void setWallpaper(const QString& path) {
             << "wallpaper not set:" << path + u':' << daypaper::currentErrorReason();
         throw;
     }
-    for (const QString& program : platform::applyDesktopWallpaper(path)) {
-        qCWarning(lcWallpaper).noquote() << "desktop not updated:" << program << "could not be started";
+}
+
+bool applyToDesktop(const QString& path) {
+    if (const auto failure = platform::applyDesktopWallpaper(path)) {
+        qCWarning(lcWallpaper).noquote() << "desktop not updated:" << path + u':' << *failure;
+        return false;
     }
     qCInfo(lcWallpaper).noquote() << "wallpaper set:" << path;
+    return true;
+}
+
+}  // namespace
+
+bool setWallpaper(const QString& path) {
+    writeValues(path);
+    return applyToDesktop(path);
+}
+
+void setWallpaperWithoutWaiting(const QString& path) {
+    writeValues(path);
+    std::thread([path, desktopUpdate = std::make_shared<platform::WriteInProgress>()] {
+        applyToDesktop(path);
+    }).detach();
 }
 
 }  // namespace daypaper::harvest

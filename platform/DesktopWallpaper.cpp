@@ -1,13 +1,12 @@
 #include "platform/DesktopWallpaper.h"
 
-#include "platform/ExitGuard.h"
+#include "platform/ConfigFolder.h"
+#include "platform/DesktopTools.h"
 
 #include <QMutex>
-#include <QProcess>
 #include <QUrl>
 
-#include <memory>
-#include <thread>
+#include <glib.h>
 
 namespace daypaper::platform {
 
@@ -37,6 +36,19 @@ QString gvariantString(const QString& text) {
     return u'\'' + escaped + u'\'';
 }
 
+// The string a GVariant text (as gsettings prints a value) holds; nothing when it is
+// not a string.
+std::optional<QString> gvariantText(const QByteArray& printed) {
+    GVariant* value =
+        g_variant_parse(G_VARIANT_TYPE_STRING, printed.trimmed().constData(), nullptr, nullptr, nullptr);
+    if (!value) {
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(g_variant_get_string(value, nullptr));
+    g_variant_unref(value);
+    return text;
+}
+
 QString fileUri(const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); }
 
 DesktopCommand gsettings(const char* schema, const char* key, const QString& value) {
@@ -48,25 +60,78 @@ QStringList desktopsOf(const QString& currentDesktop) {
     return currentDesktop.split(u':', Qt::SkipEmptyParts);
 }
 
-// Lists Xfce's per-monitor wallpaper properties and sets each; runs on a thread of
-// its own so that nobody waits for it, but the process does not end before it has
-// set them.
-void applyOnXfce(const QString& path) {
-    std::thread([path, settingsWrite = std::make_shared<WriteInProgress>()] {
-        QProcess list;
-        list.start(QStringLiteral("xfconf-query"),
-                   {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")});
-        if (!list.waitForFinished(10000)) return;
-        const QStringList properties = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
-        for (const QString& property : properties) {
-            if (property.trimmed().endsWith(QLatin1String("/last-image"))) {
-                QProcess::startDetached(
-                    QStringLiteral("xfconf-query"),
-                    {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"),
-                     property.trimmed(), QStringLiteral("-s"), path});
-            }
+QString settingsHint() {
+    return QStringLiteral(
+               "name a command that sets the wallpaper in [wallpaper] command= of %1/daypaper.conf")
+        .arg(configFolder());
+}
+
+// A gsettings write can end with 0 and yet not be stored (no session bus to reach the
+// settings service): the value is read back.
+std::optional<QString> setAndReadBack(const DesktopCommand& command) {
+    if (auto failure = runTool(command.program, command.arguments).failure) {
+        return failure;
+    }
+    const QString& schema = command.arguments[1];
+    const QString& key = command.arguments[2];
+    const std::optional<QString> wanted = gvariantText(command.arguments[3].toUtf8());
+    const ToolRun read = runTool(command.program, {QStringLiteral("get"), schema, key});
+    if (read.failure) {
+        return read.failure;
+    }
+    if (gvariantText(read.output) != wanted) {
+        return QStringLiteral("%1 %2 was not stored (is the session bus reachable?)").arg(schema, key);
+    }
+    return std::nullopt;
+}
+
+// Lists Xfce's per-monitor wallpaper properties and sets each.
+std::optional<QString> applyOnXfce(const QString& path) {
+    const QString tool = QStringLiteral("xfconf-query");
+    const QStringList channel{QStringLiteral("-c"), QStringLiteral("xfce4-desktop")};
+    const ToolRun list = runTool(tool, channel + QStringList{QStringLiteral("-l")});
+    if (list.failure) {
+        return list.failure;
+    }
+    int monitors = 0;
+    for (const QString& line : QString::fromUtf8(list.output).split(u'\n')) {
+        const QString property = line.trimmed();
+        if (!property.endsWith(QLatin1String("/last-image"))) {
+            continue;
         }
-    }).detach();
+        ++monitors;
+        if (auto failure = runTool(tool, channel + QStringList{QStringLiteral("-p"), property,
+                                                               QStringLiteral("-s"), path})
+                               .failure) {
+            return failure;
+        }
+    }
+    if (monitors == 0) {
+        return QStringLiteral("Xfce lists no monitor background to set");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> applyWithTools(const QString& currentDesktop, const QString& path) {
+    if (isDesktop(desktopsOf(currentDesktop), {"XFCE"})) {
+        return applyOnXfce(path);
+    }
+    const std::vector<DesktopCommand> commands = wallpaperCommands(currentDesktop, path);
+    if (commands.empty()) {
+        return (currentDesktop.isEmpty()
+                    ? QStringLiteral("no desktop is named in XDG_CURRENT_DESKTOP")
+                    : QStringLiteral("the desktop \"%1\" is not one daypaper can set").arg(currentDesktop)) +
+               QStringLiteral("; ") + settingsHint();
+    }
+    for (const DesktopCommand& command : commands) {
+        const std::optional<QString> failure = command.program == QLatin1String("gsettings")
+                                                   ? setAndReadBack(command)
+                                                   : runTool(command.program, command.arguments).failure;
+        if (failure) {
+            return failure;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -98,29 +163,20 @@ void setWallpaperCommand(const QStringList& command) {
     userCommand() = command;
 }
 
-QStringList applyDesktopWallpaper(const QString& path) {
-    std::vector<DesktopCommand> commands;
+std::optional<QString> applyDesktopWallpaper(const QString& path) {
+    QStringList command;
     {
         const QMutexLocker lock(&commandLock());
-        if (!userCommand().isEmpty()) {
-            commands.push_back({userCommand().first(), userCommand().mid(1) << path});
-        }
+        command = userCommand();
     }
-    if (commands.empty()) {
-        const QString current = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-        if (isDesktop(desktopsOf(current), {"XFCE"})) {
-            applyOnXfce(path);
-            return {};
+    if (!command.isEmpty()) {
+        if (auto failure = startCommand(command.first(), command.mid(1) << path, kCommandWaitMs)) {
+            return *failure +
+                   QStringLiteral("; check [wallpaper] command= in %1/daypaper.conf").arg(configFolder());
         }
-        commands = wallpaperCommands(current, path);
+        return std::nullopt;
     }
-    QStringList notStarted;
-    for (const DesktopCommand& command : commands) {
-        if (!QProcess::startDetached(command.program, command.arguments)) {
-            notStarted << command.program;
-        }
-    }
-    return notStarted;
+    return applyWithTools(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), path);
 }
 
 }  // namespace daypaper::platform

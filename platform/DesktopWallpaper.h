@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace daypaper::platform {
@@ -22,10 +23,14 @@ std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, con
 // empty it takes the place of the desktop's tools. Set at start-up.
 void setWallpaperCommand(const QStringList& command);
 
+// How long the user's command is waited for: one still running then is a setter that
+// stays, and has done its part.
+inline constexpr int kCommandWaitMs = 3000;
+
 // Applies path as wallpaper on the running desktop: the user's command with path as
-// its last argument, or else the desktop's tools. They are started on their own, not
-// waited for, and their results are not examined. Returns the programs that could
-// not be started at all.
-QStringList applyDesktopWallpaper(const QString& path);
+// its last argument, or else the desktop's tools, each waited for (within bounds) and,
+// where the desktop's store allows, read back. Returns nothing when the desktop shows
+// the picture, else what went wrong and what the user can do about it.
+std::optional<QString> applyDesktopWallpaper(const QString& path);
 
 }  // namespace daypaper::platform

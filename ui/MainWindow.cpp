@@ -246,7 +246,7 @@ void MainWindow::dbgrdh1CellClick() {
     form3_->move(outer.left() + outer.width(), outer.top());
     form3_->show();
     form3_->raise();
-    harvest::setWallpaper(path);
+    harvest::setWallpaperWithoutWaiting(path);
 }
 
 void MainWindow::tmr1Timer() { QCoreApplication::quit(); }

@@ -19,6 +19,9 @@ protected:
         serveTheDay();
         QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
         env.insert("XDG_CURRENT_DESKTOP", desktop);
+        // The session's settings folder, where its settings service stores and the
+        // desktop's tools read back (and no wallpaper command there).
+        env.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME"));
         start(process, {"--background"}, env);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

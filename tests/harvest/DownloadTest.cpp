@@ -4,6 +4,7 @@
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HttpClient.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullFileSystem.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using daypaper::harvest::DownloadOutcome;
 using daypaper::harvest::downloadPicture;
 using daypaper::harvest::HttpClient;
 using daypaper::harvest::imageFolder;
@@ -219,8 +221,21 @@ TEST_F(Download, FailedCatalogSaveKeepsPictureWallpaperAndName) {
     EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "p.jpg");
 }
 
+TEST_F(Download, TheOutcomeSaysWhetherTheDesktopShowsThePicture) {
+    server.enqueue({picture()});
+    EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/a.jpg"))), DownloadOutcome::NotOnTheDesktop)
+        << "no desktop, no command";
+    EXPECT_EQ(host.calls().last(), "lbl1=下载成功") << "stored and catalogued all the same";
+    const daypaper::test::WallpaperCommandGuard command({"true"});
+    server.enqueue({picture()});
+    EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/b.jpg"))), DownloadOutcome::Done);
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone")});
+    EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/c.jpg"))), DownloadOutcome::Failed);
+}
+
 TEST_F(Download, TheLogSaysWhatWasStoredAndWhyADownloadFailed) {
     daypaper::test::LogRecorder log;
+    const daypaper::test::WallpaperCommandGuard command({"true"});
     server.enqueue({picture()});
     download("/p.jpg");
     EXPECT_EQ(log.matching("daypaper.download info: picture stored: " + imageFolder() + "p.jpg").size(), 1);

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,12 +26,6 @@ using daypaper::platform::RegistryKey;
 using daypaper::test::waitFor;
 
 namespace {
-
-// The user's wallpaper command for one test.
-struct CommandGuard {
-    explicit CommandGuard(const QStringList& command) { daypaper::platform::setWallpaperCommand(command); }
-    ~CommandGuard() { daypaper::platform::setWallpaperCommand({}); }
-};
 
 class Wallpaper : public ::testing::Test {
 protected:
@@ -41,30 +38,52 @@ protected:
         environment.prependPath(tools.path());
     }
 
-    // A tool that logs one line per call: its name and its arguments, each in <>.
+    // A tool that logs one line per call: its name and its arguments, each in <>. It
+    // uses no other program, so that it runs with PATH set to its folder alone. Xfce's
+    // lists two monitors; gsettings keeps what it sets (unless NAME.forgets exists) and
+    // prints it on get; a tool ends with 3 when NAME.fails exists.
     void writeTool(const char* name) {
+        const QByteArray folder = tools.path().toUtf8();
         QFile script(tools.filePath(QLatin1String(name)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(
             "#!/bin/sh\n"
-            "line=\"$(basename \"$0\")\"\n"
+            "name=\"${0##*/}\"\n"
+            "line=\"$name\"\n"
             "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
             "echo \"$line\" >> \"" +
-            tools.filePath("calls.log").toUtf8() +
-            "\"\n"
+            folder +
+            "/calls.log\"\n"
             "if [ \"$1 $2 $3\" = \"-c xfce4-desktop -l\" ]; then\n"
             "  echo /backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
             "  echo /backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
             "  echo /backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
-            "fi\n");
+            "fi\n"
+            "store=\"" +
+            folder +
+            "/$name.$2.$3\"\n"
+            "if [ \"$1\" = set ] && [ ! -e \"" +
+            folder +
+            "/$name.forgets\" ]; then printf '%s\\n' \"$4\" > \"$store\"; fi\n"
+            "if [ \"$1\" = get ]; then if [ -e \"$store\" ]; then IFS= read -r v < \"$store\"; "
+            "printf '%s\\n' \"$v\"; else echo \"''\"; fi; fi\n"
+            "if [ -e \"" +
+            folder + "/$name.fails\" ]; then exit 3; fi\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
+    void mark(const QString& marker) {
+        QFile file(tools.filePath(marker));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
 
+    // The calls that change something (a read-back is not one).
     QStringList calls() {
         QFile log(tools.filePath("calls.log"));
         if (!log.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& line) { return line.startsWith("gsettings <get>"); });
+        return lines;
     }
 
     QString value(const QString& name) { return daypaper::test::wallpaperValue(name); }
@@ -165,7 +184,8 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
 
 TEST_F(Wallpaper, TheUsersCommandTakesThePlaceOfTheDesktopsToolsWithThePictureLast) {
     writeTool("feh");
-    const CommandGuard command({tools.filePath("feh"), "--bg-fill", "two words", "$HOME"});
+    const daypaper::test::WallpaperCommandGuard command(
+        {tools.filePath("feh"), "--bg-fill", "two words", "$HOME"});
     environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     const QString path = "/home/u/image/it's a picture.jpg";
     setWallpaper(path);
@@ -176,7 +196,7 @@ TEST_F(Wallpaper, TheUsersCommandTakesThePlaceOfTheDesktopsToolsWithThePictureLa
 }
 
 TEST_F(Wallpaper, AToolThatCannotBeStartedIsLoggedAndTheValuesStay) {
-    const CommandGuard command({tools.filePath("no-such-tool")});
+    const daypaper::test::WallpaperCommandGuard command({tools.filePath("no-such-tool")});
     daypaper::test::LogRecorder log;
     EXPECT_NO_THROW(setWallpaper("/x.jpg"));
     EXPECT_EQ(value("Wallpaper"), "/x.jpg");
@@ -190,6 +210,99 @@ TEST_F(Wallpaper, UnknownDesktopRunsNoTool) {
         EXPECT_TRUE(daypaper::platform::wallpaperCommands(QLatin1String(desktop), "/x.jpg").empty())
             << desktop;
     }
+}
+
+TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
+    writeTool("feh");
+    const QString feh = tools.filePath("feh");
+    const QString conf = config.path() + "/daypaper/daypaper.conf";
+    struct Case {
+        const char* what;
+        const char* desktop;
+        QStringList command;
+        std::function<void(daypaper::test::EnvironmentGuard&)> prepare;
+        QString warning;  // empty: the desktop shows the picture
+    };
+    const Case cases[] = {
+        {"GNOME", "GNOME", {}, [](auto&) {}, {}},
+        {"GNOME whose settings service is not reached",
+         "GNOME",
+         {},
+         [&](auto&) { mark("gsettings.forgets"); },
+         "org.gnome.desktop.background picture-uri was not stored"},
+        {"KDE's tool fails",
+         "KDE",
+         {},
+         [&](auto&) { mark("plasma-apply-wallpaperimage.fails"); },
+         "plasma-apply-wallpaperimage ended with status 3"},
+        {"Xfce without xfconf-query",
+         "XFCE",
+         {},
+         [&](daypaper::test::EnvironmentGuard& path) {
+             QFile::remove(tools.filePath("xfconf-query"));
+             path.set("PATH", tools.path().toUtf8());
+         },
+         "xfconf-query could not be started"},
+        {"sway",
+         "sway",
+         {},
+         [](auto&) {},
+         "the desktop \"sway\" is not one daypaper can set; name a command that "
+         "sets the wallpaper in [wallpaper] command= of " +
+             conf},
+        {"no desktop", "", {}, [](auto&) {}, "no desktop is named in XDG_CURRENT_DESKTOP; name a command"},
+        {"the user's command", "sway", {feh, "--bg-fill"}, [](auto&) {}, {}},
+        {"the user's command fails",
+         "",
+         {feh},
+         [&](auto&) { mark("feh.fails"); },
+         feh + " ended with status 3; check [wallpaper] command= in " + conf},
+        {"the user's command is missing",
+         "",
+         {tools.filePath("no-such-tool")},
+         [](auto&) {},
+         tools.filePath("no-such-tool") + " could not be started: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        daypaper::test::EnvironmentGuard path;
+        c.prepare(path);
+        const daypaper::test::WallpaperCommandGuard command(c.command);
+        environment.set("XDG_CURRENT_DESKTOP", c.desktop);
+        daypaper::test::LogRecorder log;
+        EXPECT_EQ(setWallpaper("/x.jpg"), c.warning.isEmpty()) << c.what;
+        EXPECT_EQ(value("Wallpaper"), "/x.jpg") << "the values are written all the same: " << c.what;
+        if (c.warning.isEmpty()) {
+            EXPECT_EQ(log.lines(), QStringList{"daypaper.wallpaper info: wallpaper set: /x.jpg"}) << c.what;
+        } else {
+            ASSERT_EQ(log.lines().size(), 1) << c.what;
+            EXPECT_TRUE(log.lines()[0].startsWith(
+                "daypaper.wallpaper warning: desktop not updated: /x.jpg: " + c.warning))
+                << c.what << ": " << log.lines()[0].toStdString();
+        }
+        // Markers, and what gsettings stored, go before the next case.
+        for (const QString& marker : QDir(tools.path()).entryList({"*.fails", "*.forgets", "gsettings.*"})) {
+            QFile::remove(tools.filePath(marker));
+        }
+        writeTool("xfconf-query");
+    }
+}
+
+TEST_F(Wallpaper, ACommandThatStaysIsLeftRunningAndCountsAsDone) {
+    // A setter such as swaybg holds the wallpaper for as long as it runs.
+    const QString pidFile = tools.filePath("pid");
+    QFile script(tools.filePath("stays"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho $$ > \"" + pidFile.toUtf8() + "\"\nexec sleep 60\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    const daypaper::test::WallpaperCommandGuard command({script.fileName()});
+    EXPECT_TRUE(setWallpaper("/x.jpg"));
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const int stays = pid.readAll().trimmed().toInt();
+    ASSERT_GT(stays, 0);
+    EXPECT_EQ(::kill(stays, 0), 0) << "still running after the call returned";
+    ::kill(stays, SIGKILL);
 }
 
 TEST_F(Wallpaper, FullDiskKeepsTheOldValuesWhole) {

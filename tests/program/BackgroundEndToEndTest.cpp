@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <csignal>
+
 using daypaper::test::FakeHttpServer;
 using daypaper::test::waitFor;
 
@@ -165,4 +167,48 @@ TEST_F(Background, TheWallpaperCommandFromTheSettingsFileGetsTheNewPicture) {
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(recorded.readAll()),
               "<--bg-fill>\n<two words>\n<$HOME>\n<" + storedPicture() + ">\n");
+}
+
+TEST_F(Background, APictureNoDesktopShowsIsStoredButTheRunEndsWithOneAndSaysWhatToDo) {
+    writeSettings("");
+    serveTheDay();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("desktop not updated: " + storedPicture() +
+                             ": no desktop is named in XDG_CURRENT_DESKTOP; name a command that sets the "
+                             "wallpaper in [wallpaper] command= of "))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("wallpaper set")) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storedPicture()));
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1") << "the next run does not fetch it again";
+}
+
+TEST_F(Background, AWallpaperCommandThatStaysHoldsNeitherTheCallersPipeNorItsOutput) {
+    // Speaks on both streams, then stays, as a background setter does.
+    const QString pidFile = home.filePath("setter.pid");
+    QFile script(home.filePath("setter"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho $$ > \"" + pidFile.toUtf8() +
+                 "\"\necho setter-said\necho setter-complained >&2\nexec sleep 60\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    writeSettings("[wallpaper]\ncommand=" + script.fileName().toUtf8() + "\n");
+    serveTheDay();
+    // As $(daypaper --background) or cron captures it: the end is when the pipe closes.
+    QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(catalog.folder());
+    shell.start("sh", {"-c", "\"$0\" --background 2>&1 < /dev/null | cat; echo \"exit $?\"", program});
+    const bool ended = shell.waitForFinished(20000);
+    QFile pid(pidFile);
+    if (pid.open(QIODevice::ReadOnly)) {
+        ::kill(pid.readAll().trimmed().toInt(), SIGKILL);
+    }
+    ASSERT_TRUE(ended) << "the caller sees the end of the output";
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("wallpaper set: " + storedPicture())) << output.toStdString();
+    EXPECT_FALSE(output.contains("setter-")) << output.toStdString();
 }

@@ -24,6 +24,8 @@ protected:
         program = bin.filePath("daypaper");
         ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program));
         catalog.disconnect();
+        // There is no desktop here: a wallpaper command that succeeds stands in for one.
+        writeSettings("[wallpaper]\ncommand=true\n");
     }
     void TearDown() override {
         process.kill();

@@ -3,6 +3,7 @@
 // Guards that change something process-wide for one test and put it back when they go
 // out of scope, also when the test fails half-way.
 #include "harvest/FileNaming.h"
+#include "platform/DesktopWallpaper.h"
 #include "threads/Worker.h"
 #include "ui/AddressOpener.h"
 
@@ -96,6 +97,15 @@ public:
 
 private:
     QTemporaryDir parent_;
+};
+
+// The user's wallpaper command for one test; none again afterwards.
+class WallpaperCommandGuard {
+public:
+    explicit WallpaperCommandGuard(const QStringList& command) { platform::setWallpaperCommand(command); }
+    ~WallpaperCommandGuard() { platform::setWallpaperCommand({}); }
+    WallpaperCommandGuard(const WallpaperCommandGuard&) = delete;
+    WallpaperCommandGuard& operator=(const WallpaperCommandGuard&) = delete;
 };
 
 }  // namespace daypaper::test

@@ -1,0 +1,106 @@
+#include "platform/DesktopTools.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace daypaper::platform {
+
+namespace {
+
+QString exitFailure(const QString& program, int status) {
+    return QStringLiteral("%1 ended with status %2").arg(program).arg(status);
+}
+
+// Spawn attributes and file actions, released on every path.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions{};
+    posix_spawnattr_t attributes{};
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+}  // namespace
+
+ToolRun runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(kToolTimeoutMs)) {
+        return {{}, QStringLiteral("%1 could not be started: %2").arg(program, tool.errorString())};
+    }
+    if (!tool.waitForFinished(kToolTimeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {{}, QStringLiteral("%1 did not end within %2 s").arg(program).arg(kToolTimeoutMs / 1000)};
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        return {{}, exitFailure(program, tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1)};
+    }
+    return {tool.readAllStandardOutput(), std::nullopt};
+}
+
+// Not QProcess: it ends the child when it is destroyed, and a setter that stays must
+// outlive this call.
+std::optional<QString> startCommand(const QString& program, const QStringList& arguments, int waitMs) {
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& argument : arguments) {
+        words.push_back(QFile::encodeName(argument));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    if (const int error =
+            posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+        error != 0) {
+        return QStringLiteral("%1 could not be started: %2")
+            .arg(program, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        // Still running: it is collected when it ends, whoever is still here then.
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        return std::nullopt;
+    }
+    if (ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return exitFailure(program, ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace daypaper::platform
