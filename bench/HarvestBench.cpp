@@ -35,7 +35,7 @@ void serveTheDay(daypaper::test::FakeHttpServer& server) {
     server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                              "{\"images\":[{\"url\":\"/th?id=OHR.Bench_1920x1080.jpg\"}]}")});
     server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
-                                             QByteArray(300 * 1024, '\x42'))});
+                                             "\xFF\xD8\xFF" + QByteArray(300 * 1024, '\x42'))});
 }
 
 }  // namespace

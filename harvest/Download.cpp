@@ -5,6 +5,7 @@
 #include "harvest/HarvestHost.h"
 #include "harvest/HttpClient.h"
 #include "harvest/Log.h"
+#include "harvest/PictureSignature.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
@@ -16,16 +17,6 @@ namespace daypaper::harvest {
 
 using Label = HarvestHost::Label;
 
-namespace {
-
-// An empty body, or a text page (an error page served with 200), is not the day's
-// picture: storing it would mark the day as done for good.
-bool holdsNoPicture(const QByteArray& body, const QByteArray& contentType) {
-    return body.isEmpty() || contentType.trimmed().toLower().startsWith("text/");
-}
-
-}  // namespace
-
 bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
     const QString& url = entry.imageUrl;
     const QString folder = imageFolder();
@@ -36,7 +27,9 @@ bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
         QBuffer response;
         response.open(QIODevice::ReadWrite);
         const QByteArray contentType = http.get(url, response);
-        if (holdsNoPicture(response.buffer(), contentType)) {
+        // An empty body, or an error page served with 200 (whatever its Content-Type), is
+        // not the day's picture: storing it would mark the day as done for good.
+        if (!holdsPicture(response.buffer())) {
             throw Error(
                 QStringLiteral("The reply holds no picture (%1)").arg(QString::fromLatin1(contentType)));
         }

@@ -94,8 +94,13 @@ TEST_F(Download, AnExistingFileIsOverwritten) {
     EXPECT_EQ(host.calls().last(), "lbl1=下载成功");
 }
 
-TEST_F(Download, AnEmptyBodyOrATextPageIsAFailedFetchNotThePicture) {
+TEST_F(Download, AReplyThatIsNotAPictureIsAFailedFetch) {
     const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"an error page sent as a picture",
+         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
+                                  "<html>Service busy</html>")},
+        {"a kind the program does not show", picture("GIF89a\x01\x00\x01\x00")},
+        {"the first two bytes of a picture", picture("\xFF\xD8")},
         {"204", "HTTP/1.1 204 No Content\r\n\r\n"},
         {"200 without bytes", picture({})},
         {"an error page",

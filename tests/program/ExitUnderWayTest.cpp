@@ -29,7 +29,7 @@ void killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
 
 TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
     // Large enough that fetching, writing and cataloguing it take some milliseconds.
-    const QByteArray picture = QByteArray(8 * 1024 * 1024, '\x5A');
+    const QByteArray picture = "\xFF\xD8\xFF" + QByteArray(8 * 1024 * 1024, '\x5A');
     const QByteArray reply =
         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
     QDir images(bin.filePath("image"));
