@@ -32,6 +32,15 @@ struct HeaderList {
     ~HeaderList() { curl.slistFreeAll(list); }
 };
 
+// Clears the handle's options when a call ends, on every path: they point at the
+// call's own header list, error buffer and exchange, which end with it. The handle
+// keeps its connections for the next call.
+struct OptionsOfOneCall {
+    const CurlLibrary& curl;
+    CURL* handle;
+    ~OptionsOfOneCall() { curl.easyReset(handle); }
+};
+
 }  // namespace
 
 // One call's state: the reply being read and where its body goes.
@@ -200,7 +209,6 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
         }
     }
     CURL* curl = handle(curl_);
-    library.easyReset(curl);
     exchange.url = url;
     exchange.status = 0;
     exchange.failure = nullptr;
@@ -214,6 +222,8 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
     }
 
     char message[CURL_ERROR_SIZE] = {};
+    // Declared after what the options point at, so that it clears them first.
+    const OptionsOfOneCall options{library, curl};
     library.easySetopt(curl, CURLOPT_URL, address.constData());
     library.easySetopt(curl, CURLOPT_HTTPGET, 1L);
     library.easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));

@@ -1,6 +1,7 @@
 #include "threads/Worker.h"
 
 #include "platform/Error.h"
+#include "threads/Log.h"
 
 #include <mutex>
 #include <system_error>
@@ -34,7 +35,9 @@ void startWorker(std::function<void()> job) {
             try {
                 job();
             } catch (...) {
-                // A worker's unhandled error ends it silently, by design.
+                // A worker's unhandled error ends it without a word to the user; a
+                // maintainer can still see it.
+                qCDebug(lcWorker).noquote() << "worker ended by an error:" << currentErrorReason();
             }
         });
     } catch (const std::system_error& e) {

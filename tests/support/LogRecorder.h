@@ -10,7 +10,7 @@
 namespace daypaper::test {
 
 // Keeps what the program logs in its own categories ("daypaper.*") while it exists, as
-// "category level: text" lines (level "info" or "warning"), from any thread.
+// "category level: text" lines (level "debug", "info" or "warning"), from any thread.
 class LogRecorder {
 public:
     LogRecorder() {
@@ -41,7 +41,10 @@ private:
         if (!recorder || !context.category || std::strncmp(context.category, "daypaper.", 9) != 0) {
             return;
         }
-        const char* level = type == QtInfoMsg ? "info" : type == QtWarningMsg ? "warning" : "other";
+        const char* level = type == QtInfoMsg      ? "info"
+                            : type == QtWarningMsg ? "warning"
+                            : type == QtDebugMsg   ? "debug"
+                                                   : "other";
         QMutexLocker lock(&recorder->mutex_);
         recorder->lines_
             << QStringLiteral("%1 %2: %3").arg(QLatin1String(context.category), QLatin1String(level), text);

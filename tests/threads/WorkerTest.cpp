@@ -3,11 +3,13 @@
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Guards.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "threads/Worker.h"
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QThread>
 
 #include <atomic>
@@ -45,8 +47,10 @@ TEST(Worker, RunsTheJobOnItsOwnThreadWithoutTheStarterWaiting) {
     EXPECT_TRUE(waitFor([&] { return finished.load(); }));
 }
 
-TEST(Worker, AnErrorThatEscapesTheJobEndsItSilently) {
+TEST(Worker, AnErrorThatEscapesTheJobEndsItSilentlyButLeavesADebugLine) {
     daypaper::test::MessageBoxRecorder boxes;
+    daypaper::test::LogRecorder log;
+    QLoggingCategory::setFilterRules(QStringLiteral("daypaper.worker.debug=true"));
     std::atomic<bool> unwound = false;
     startWorker([&] {
         Unwound guard{unwound};
@@ -58,6 +62,10 @@ TEST(Worker, AnErrorThatEscapesTheJobEndsItSilently) {
     EXPECT_TRUE(waitFor([&] { return next.load(); })) << "the program goes on";
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(waitFor([&] {
+        return !log.matching("daypaper.worker debug: worker ended by an error: lost").isEmpty();
+    })) << log.lines().join(u'\n').toStdString();
+    QLoggingCategory::setFilterRules({});
 }
 
 TEST(Worker, ThreadThatCannotBeMadeRaisesToTheStarter) {

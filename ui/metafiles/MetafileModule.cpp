@@ -46,6 +46,9 @@ extern "C" Q_DECL_EXPORT void daypaper_draw_metafile(const QString& kind, const 
     } catch (const std::exception& e) {
         image = QImage();
         error = QString::fromUtf8(e.what());
+    } catch (...) {
+        image = QImage();
+        error = QStringLiteral("Cannot draw %1").arg(fileName);
     }
 }
 
