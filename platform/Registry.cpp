@@ -4,8 +4,11 @@
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace daypaper::platform {
 
@@ -23,8 +26,17 @@ void raiseFailedToSetData(const QString& valueName) {
 
 QString RegistryKey::currentUserHive() {
     const QString hive = configFolder() + QStringLiteral("/registry/HKEY_CURRENT_USER");
-    if (!QFileInfo::exists(hive)) {
-        QDir().mkpath(hive + QStringLiteral("/Control Panel/Desktop"));
+    // Made whenever it is missing: a hive left half made (a failed mkdir, a kill
+    // between the levels) would otherwise fail every later run.
+    const std::filesystem::path key =
+        QFile::encodeName(hive + QStringLiteral("/Control Panel/Desktop")).toStdString();
+    std::error_code error;
+    if (!std::filesystem::is_directory(key, error)) {
+        std::filesystem::create_directories(key, error);
+        if (error) {
+            throw Error(QStringLiteral("Cannot make the key Control Panel\\Desktop: %1")
+                            .arg(QString::fromLocal8Bit(error.message())));
+        }
     }
     return hive;
 }

@@ -11,8 +11,8 @@ namespace daypaper::platform {
 // becoming "/"), a string value a file named after the value holding its data as UTF-8.
 class RegistryKey {
 public:
-    // The hive's folder. When it does not exist at all, it is made with the key
-    // "Control Panel\Desktop", as a new user profile has it.
+    // The hive's folder, with the key "Control Panel\Desktop" in it as a user profile
+    // has it: made when missing, or an error that says why it cannot be.
     static QString currentUserHive();
 
     // Opens an existing key below HKEY_CURRENT_USER; never creates one.

@@ -206,15 +206,18 @@ TEST_F(Download, FileNamedImageWhereTheFolderShouldBe) {
     EXPECT_TRUE(QFileInfo(imageFolder().chopped(1)).isFile());
 }
 
-TEST_F(Download, WallpaperKeyMissingKeepsThePictureButSavesNoRow) {
+TEST_F(Download, WallpaperKeyThatCannotBeMadeKeepsThePictureButSavesNoRow) {
     const QString hive = RegistryKey::currentUserHive();
     ASSERT_TRUE(QDir(hive + "/Control Panel/Desktop").removeRecursively());
+    QFile inTheWay(hive + "/Control Panel/Desktop");
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
     server.enqueue({picture()});
     download("/p.jpg");
     EXPECT_EQ(host.calls(),
               (QStringList{"box 下载出错1 文件名：p.jpg", "memo " + server.url("/p.jpg"), "lbl1=下载失败"}));
     EXPECT_TRUE(QFile::exists(imageFolder() + "p.jpg"));
-    EXPECT_FALSE(QFileInfo::exists(hive + "/Control Panel/Desktop")) << "the key is never created";
+    EXPECT_TRUE(QFileInfo(hive + "/Control Panel/Desktop").isFile()) << "nothing of the user's is removed";
 }
 
 TEST_F(Download, FailedCatalogSaveKeepsPictureWallpaperAndName) {

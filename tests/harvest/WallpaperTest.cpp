@@ -110,16 +110,27 @@ TEST_F(Wallpaper, WritesBothValuesAndUntilesEvenForAMissingFile) {
               (QStringList{"TileWallPaper", "Wallpaper"}));
 }
 
-TEST_F(Wallpaper, MissingKeyFailsForTileWallPaperAndCreatesNothing) {
-    const QString hive = RegistryKey::currentUserHive();
+TEST_F(Wallpaper, AHalfMadeHiveHealsAndAKeyThatCannotBeMadeSaysWhy) {
+    // What a failed mkdir or a kill between the two levels leaves behind.
+    const QString hive = config.path() + "/daypaper/registry/HKEY_CURRENT_USER";
+    ASSERT_TRUE(QDir().mkpath(hive));
+    setWallpaper("/x.jpg");
+    EXPECT_EQ(value("Wallpaper"), "/x.jpg") << "the key is made again";
+
+    // A file where the key's folder should be: no mkdir can succeed, as root neither.
     ASSERT_TRUE(QDir(hive + "/Control Panel").removeRecursively());
+    QFile inTheWay(hive + "/Control Panel");
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    daypaper::test::LogRecorder log;
     try {
-        setWallpaper("/x.jpg");
-        ADD_FAILURE() << "the key is missing";
+        setWallpaper("/y.jpg");
+        ADD_FAILURE() << "the key cannot be made";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to set data for 'TileWallPaper'");
+        EXPECT_TRUE(e.message().startsWith("Cannot make the key Control Panel\\Desktop: ")) << e.what();
     }
-    EXPECT_TRUE(QDir(hive).isEmpty());
+    EXPECT_EQ(log.matching("wallpaper not set: /y.jpg: Cannot make the key").size(), 1)
+        << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(Wallpaper, FailedWallpaperWriteKeepsTileWallPaperAndAppliesNothing) {
