@@ -3,10 +3,12 @@
 // floor of decoding the same file to the same scale with the djpeg command. Also the
 // size of the pixmap the window keeps, against the window's own pixels.
 #include "bench/BenchReport.h"
+#include "tests/support/PictureFixtures.h"
 #include "ui/PictureWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -47,12 +49,23 @@ void writePicture(const QString& path, const QSize& size) {
     image.save(path, "jpeg", 90);
 }
 
-double clickToPaintedMs(daypaper::ui::PictureWindow& window, const QString& path) {
+// From the click's load to the picture painted (or refused), and how long of that the
+// user interface thread was held by the call itself.
+struct Click {
+    double toPaintedMs;
+    double heldMs;
+};
+Click clickToPainted(daypaper::ui::PictureWindow& window, const QString& path) {
+    QEventLoop loop;
+    QObject::connect(&window, &daypaper::ui::PictureWindow::pictureLoaded, &loop, &QEventLoop::quit);
+    QObject::connect(&window, &daypaper::ui::PictureWindow::pictureNotLoaded, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     window.loadPicture(path);
+    const double held = double(timer.nsecsElapsed()) / 1e6;
+    loop.exec();
     window.repaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return {double(timer.nsecsElapsed()) / 1e6, held};
 }
 
 // djpeg's smallest scale of eighths that is not smaller than the window, as the
@@ -86,7 +99,7 @@ int main(int argc, char** argv) {
         std::vector<double> ours;
         std::vector<double> floor;
         for (int round = 0; round < kRounds; ++round) {
-            ours.push_back(clickToPaintedMs(window, path));
+            ours.push_back(clickToPainted(window, path).toPaintedMs);
             floor.push_back(djpegMs(path, picture));
         }
         const QSize kept = window.findChild<QLabel*>(QStringLiteral("img1"))->pixmap().size();
@@ -99,5 +112,19 @@ int main(int argc, char** argv) {
         reportRow(("pixmap kept / window pixels, " + name).constData(),
                   double(kept.width()) * kept.height() / (double(window.width()) * window.height()), "<= 2");
     }
+
+    // A picture no window needs whole: 16000 x 16000 pixels, a gigabyte decoded, in a
+    // kind that cannot be scaled while it is decoded. It is refused by its header.
+    const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
+    daypaper::test::writeHugeBmpHeader(huge, 16000, 16000);
+    std::vector<double> refused;
+    std::vector<double> held;
+    for (int round = 0; round < kRounds; ++round) {
+        const Click click = clickToPainted(window, huge);
+        refused.push_back(click.toPaintedMs);
+        held.push_back(click.heldMs);
+    }
+    reportRow("picture window, 16000x16000 BMP: click to refused, median ms", median(refused), "<= 100");
+    reportRow("picture window, 16000x16000 BMP: user interface thread held, median ms", median(held), "<= 5");
     return 0;
 }

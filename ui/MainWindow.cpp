@@ -241,7 +241,29 @@ void MainWindow::dbgrdh1CellClick() {
         return;
     }
     form3_->setWindowTitle(catalog_.currentSecondColumn());
+    // Shown, and made the wallpaper, once it is decoded (showClickedPicture).
+    clickedPicture_ = path;
     form3_->loadPicture(path);
+}
+
+void MainWindow::setPictureWindow(PictureWindow* form3) {
+    form3_ = form3;
+    connect(form3_, &PictureWindow::pictureLoaded, this,
+            [this](const QString& path) { guarded([&] { showClickedPicture(path); }); });
+    connect(form3_, &PictureWindow::pictureNotLoaded, this,
+            [this](const QString& path, const QString& reason) {
+                if (path == clickedPicture_) {
+                    clickedPicture_.clear();
+                    guarded([&] { showErrorBox(reason); });
+                }
+            });
+}
+
+void MainWindow::showClickedPicture(const QString& path) {
+    if (path != clickedPicture_) {
+        return;  // a later click asks for another picture
+    }
+    clickedPicture_.clear();
     const QRect outer = frameGeometry();
     form3_->move(outer.left() + outer.width(), outer.top());
     form3_->show();

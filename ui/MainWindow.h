@@ -82,7 +82,7 @@ public:
     void tmr1Timer();         // the exit timer's tick: end the program
 
     // The picture window that row clicks show; made after the main window.
-    void setPictureWindow(PictureWindow* form3) { form3_ = form3; }
+    void setPictureWindow(PictureWindow* form3);
 
     // What the harvest asks of the window, through its host.
     void setHarvestLabel(harvest::HarvestHost::Label label, const QString& text);
@@ -115,6 +115,9 @@ private:
     static void doal(const WorkerContext& context,
                      const harvest::DayEntry& entry);  // the download of a new picture
 
+    // A clicked row's picture has been decoded: show it beside the main window and make
+    // it the wallpaper.
+    void showClickedPicture(const QString& path);
     void buildPanel();
     void buildGrid();
 
@@ -124,6 +127,7 @@ private:
     std::shared_ptr<harvest::HttpClient> idhtp1;
     std::shared_ptr<WorkerContext> context_;
     PictureWindow* form3_ = nullptr;
+    QString clickedPicture_;  // the picture of the last row clicked, while it is decoded
 
     QFrame* pnl1 = nullptr;          // the upper panel
     QLabel* lbl1 = nullptr;          // status line

@@ -11,9 +11,21 @@ namespace daypaper::ui {
 
 namespace {
 
+// What one picture may cost: BMP and TIFF cannot be scaled while they are decoded, so
+// the whole picture is decoded first (four bytes a pixel).
+constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
+constexpr int kMaxDecodedMegabytes = int(kMaxPixels * 4 / (1024 * 1024));
+
 QImage readRaster(const QString& path, const char* format, const QSize& size) {
+    QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
     QImageReader reader(path, format);
     reader.setDecideFormatFromContent(false);
+    if (const QSize full = reader.size(); qint64(full.width()) * full.height() > kMaxPixels) {
+        throw Error(QStringLiteral("%1 is too large to show (%2 x %3 pixels)")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(full.width())
+                        .arg(full.height()));
+    }
     if (size.isValid()) {
         reader.setScaledSize(size);
     }

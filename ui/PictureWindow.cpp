@@ -1,11 +1,14 @@
 #include "ui/PictureWindow.h"
 
+#include "platform/Error.h"
 #include "ui/ErrorBox.h"
 #include "ui/PictureLoader.h"
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace daypaper::ui {
 
@@ -23,29 +26,63 @@ PictureWindow::PictureWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(img1);
+
+    // A decode that ends after the window is gone reports to nobody.
+    decoding_ = new QFutureWatcher<Decoded>(this);
+    connect(decoding_, &QFutureWatcher<Decoded>::finished, this, [this] { guarded([this] { decoded(); }); });
 }
+
+PictureWindow::~PictureWindow() = default;
 
 // img1 fills the client area; the window's own size holds even before it is first
 // shown, when its layout has not yet sized img1.
 QSize PictureWindow::decodeSize() const { return size() * devicePixelRatioF(); }
 
-void PictureWindow::loadPicture(const QString& path) {
+void PictureWindow::loadPicture(const QString& path) { decode(path, true); }
+
+void PictureWindow::decode(const QString& path, bool reportEnd) {
     // Only the pixels the window can show are decoded and kept.
-    const QSize size = decodeSize();
-    QPixmap picture = QPixmap::fromImage(daypaper::ui::loadPicture(path, size));
+    decodingPath_ = path;
+    decodingSize_ = decodeSize();
+    reportEnd_ = reportEnd;
+    decoding_->setFuture(QtConcurrent::run([path, size = decodingSize_]() noexcept {
+        try {
+            return Decoded{daypaper::ui::loadPicture(path, size), {}};
+        } catch (...) {
+            return Decoded{{}, currentErrorReason()};
+        }
+    }));
+}
+
+void PictureWindow::decoded() {
+    const Decoded result = decoding_->result();
+    if (result.image.isNull()) {
+        // A decode of the window's own (after a resize) that fails keeps what the
+        // window showed, without a word.
+        if (reportEnd_) {
+            Q_EMIT pictureNotLoaded(decodingPath_, result.error);
+        }
+        return;
+    }
+    QPixmap picture = QPixmap::fromImage(result.image);
     picture.setDevicePixelRatio(devicePixelRatioF());
     img1->setPixmap(picture);
-    path_ = path;
-    decoded_ = size;
+    path_ = decodingPath_;
+    decoded_ = decodingSize_;
+    if (reportEnd_) {
+        Q_EMIT pictureLoaded(path_);
+    }
 }
 
 void PictureWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize size = decodeSize();
     if (!path_.isEmpty() && (size.width() > decoded_.width() || size.height() > decoded_.height())) {
-        // A larger window shows more than was decoded: decode again. A picture that
-        // is no longer readable stays as it was.
-        guarded([this] { loadPicture(path_); });
+        // A larger window shows more than was decoded: decode again.
+        decode(path_, false);
+    } else if (decoding_->isRunning() && size != decodingSize_) {
+        // Decoded for the size the window has now, still reported to who asked.
+        decode(decodingPath_, reportEnd_);
     }
 }
 

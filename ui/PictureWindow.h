@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
+template <class T>
+class QFutureWatcher;
 class QLabel;
 
 namespace daypaper::ui {
@@ -12,20 +15,41 @@ class PictureWindow : public QWidget {
     Q_OBJECT
 public:
     explicit PictureWindow(QWidget* owner);
+    ~PictureWindow() override;
 
-    // Loads the picture file into img1, decoded at the window's size; raises the
-    // loader's error and then keeps what it showed.
+    // Decodes the picture file at the window's size away from the user interface
+    // thread, which stays free meanwhile, and then shows it: pictureLoaded follows, or
+    // pictureNotLoaded with the loader's error while the window keeps what it showed.
+    // A load asked for later takes the place of one under way.
     void loadPicture(const QString& path);
+
+    // A picture decoded on a worker: the image, or why there is none.
+    struct Decoded {
+        QImage image;
+        QString error;
+    };
+
+Q_SIGNALS:
+    void pictureLoaded(const QString& path);
+    void pictureNotLoaded(const QString& path, const QString& reason);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSize decodeSize() const;
+    void decode(const QString& path, bool reportEnd);
+    void decoded();
 
     QLabel* img1 = nullptr;  // the picture, stretched over the whole client area
     QString path_;           // the picture shown
     QSize decoded_;          // the size it was decoded at
+    // The decode under way: its path, its size, and whether its end is reported (a
+    // load asked for) or not (a decode again after a resize).
+    QString decodingPath_;
+    QSize decodingSize_;
+    bool reportEnd_ = false;
+    QFutureWatcher<Decoded>* decoding_ = nullptr;
 };
 
 }  // namespace daypaper::ui

@@ -1,6 +1,7 @@
 #include "tests/support/PictureFixtures.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
@@ -66,6 +67,23 @@ void writeRedRaster(const QString& path, const char* format) {
     QImageWriter writer(path, format);
     if (!writer.write(image)) {
         throw std::runtime_error(writer.errorString().toStdString());
+    }
+}
+
+void writeHugeBmpHeader(const QString& path, int width, int height) {
+    const quint32 row = (quint32(width) * 3 + 3) & ~3u;
+    const quint64 pixels = quint64(row) * quint32(height);
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + pixels) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(pixels) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() ||
+        !file.resize(qint64(54 + pixels))) {
+        throw std::runtime_error("cannot write " + path.toStdString());
     }
 }
 

@@ -1,6 +1,7 @@
 // A click on a grid row shows the row's stored picture in the picture window beside
 // the main window and makes it the wallpaper again.
 #include "harvest/FileNaming.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PictureFixtures.h"
@@ -21,6 +22,7 @@
 using daypaper::harvest::imageFolder;
 using daypaper::test::child;
 using daypaper::test::MessageBoxRecorder;
+using daypaper::test::waitFor;
 using daypaper::ui::CatalogGrid;
 using daypaper::ui::MainWindow;
 namespace ui = daypaper::ui;
@@ -40,6 +42,7 @@ protected:
         catalog.insert({"http://h/dir/", "ends in slash", "e", "2026-12-14"});
         catalog.insert({"http://h/gone.jpg", "file deleted", "e", "2026-12-13"});
         catalog.insert({"http://h/picture.png", "a png", "e", "2026-12-12"});
+        catalog.insert({"http://h/huge.bmp", "too large", "e", "2026-12-11"});
         QFile png(imageFolder() + "picture.png");
         ASSERT_TRUE(png.open(QIODevice::WriteOnly));
         png.write("\x89PNG");
@@ -77,7 +80,7 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     EXPECT_EQ(form3->size(), QSize(505, 231));
     EXPECT_FALSE(form3->isVisible());
     clickRow(0);
-    ASSERT_TRUE(form3->isVisible());
+    ASSERT_TRUE(waitFor([&] { return form3->isVisible(); }));
     EXPECT_EQ(form3->windowTitle(), "灯塔");
     const QLabel* img1 = child<QLabel>(*form3, "img1");
     EXPECT_FALSE(img1->pixmap().isNull());
@@ -89,6 +92,7 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     form->move(20, 30);
     QCoreApplication::processEvents();
     clickRow(0);
+    ASSERT_TRUE(waitFor([&] { return form3->pos().x() == form->frameGeometry().right() + 1; }));
     EXPECT_EQ(form3->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()))
         << "it follows the main window";
     EXPECT_EQ(form3->size(), QSize(300, 200)) << "and keeps the size the user gave it";
@@ -112,6 +116,7 @@ TEST_F(PictureWindow, RowsWithoutAStoredPictureDoNothing) {
 TEST_F(PictureWindow, AnUnknownKindShowsTheErrorAndNotTheWindow) {
     MessageBoxRecorder boxes;
     clickRow(3);
+    ASSERT_TRUE(waitFor([&] { return !boxes.boxes.empty(); }));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Unknown picture file extension (.png)") << "no full stop after \")\"";
     EXPECT_EQ(form3->windowTitle(), "a png") << "the caption was already set";
@@ -124,7 +129,7 @@ TEST_F(PictureWindow, ThePictureIsDecodedAtTheWindowsSizeAndAgainWhenItGrows) {
     ASSERT_TRUE(large.save(imageFolder() + "Lighthouse_1920x1080.jpg", "jpeg"));
     form3->resize(505, 231);
     clickRow(0);
-    ASSERT_TRUE(form3->isVisible());
+    ASSERT_TRUE(waitFor([&] { return form3->isVisible(); }));
     const auto pixmapPixels = [&] {
         const QSize size = child<QLabel>(*form3, "img1")->pixmap().size();
         return qint64(size.width()) * size.height();
@@ -134,7 +139,24 @@ TEST_F(PictureWindow, ThePictureIsDecodedAtTheWindowsSizeAndAgainWhenItGrows) {
     EXPECT_GE(pixmapPixels(), windowPixels());
 
     form3->resize(1200, 700);
-    QCoreApplication::processEvents();
-    EXPECT_GE(pixmapPixels(), windowPixels()) << "decoded again for the larger window";
+    EXPECT_TRUE(waitFor([&] { return pixmapPixels() >= windowPixels(); }))
+        << "decoded again for the larger window";
     EXPECT_LE(pixmapPixels(), 2 * windowPixels());
+}
+
+TEST_F(PictureWindow, DecodingLeavesTheWindowsFreeAndAPictureBeyondTheBoundIsRefused) {
+    const QLabel* img1 = child<QLabel>(*form3, "img1");
+    form3->loadPicture(imageFolder() + "Lighthouse_1920x1080.jpg");
+    EXPECT_TRUE(img1->pixmap().isNull()) << "the call returns before the picture is decoded";
+    EXPECT_TRUE(waitFor([&] { return !img1->pixmap().isNull(); }));
+
+    // 16000 x 16000 pixels, a gigabyte decoded; the file itself is sparse.
+    daypaper::test::writeHugeBmpHeader(imageFolder() + "huge.bmp", 16000, 16000);
+    form3->hide();
+    MessageBoxRecorder boxes;
+    clickRow(4);
+    ASSERT_TRUE(waitFor([&] { return !boxes.boxes.empty(); }));
+    EXPECT_EQ(boxes.boxes[0].text, "huge.bmp is too large to show (16000 x 16000 pixels)");
+    EXPECT_FALSE(form3->isVisible());
+    EXPECT_EQ(wallpaper(), "<none>") << "not made the wallpaper";
 }

@@ -16,9 +16,13 @@ QImage drawSvg(const QByteArray& svg) {
     if (!renderer.isValid() || size.isEmpty()) {
         return {};
     }
-    // Drawn large enough to stay sharp when the window stretches it.
+    // Drawn large enough to stay sharp when the window stretches it, and never larger
+    // than a screen needs, whatever size the file claims.
     if (size.width() < 1024) {
         size = size.scaled(1024, 1024 * 4, Qt::KeepAspectRatio);
+    }
+    if (size.width() > 4096 || size.height() > 4096) {
+        size = size.scaled(4096, 4096, Qt::KeepAspectRatio);
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
