@@ -21,6 +21,7 @@ echo "| what | figure | target |"
 echo "|---|---|---|"
 "${display[@]}" ./bench_startup
 ./bench_harvest
+./bench_background
 ./bench_http
 ./bench_picture
 # Google Benchmark's CSV: name, iterations, real time, cpu time, time unit, bytes and
