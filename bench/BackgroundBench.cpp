@@ -4,9 +4,9 @@
 // download with the curl command and writes the picture, on the same service. Also
 // the background run's peak memory.
 #include "bench/BenchReport.h"
+#include "bench/ProgramFolders.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TempCatalog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,10 +38,12 @@ void serveTheDay(FakeHttpServer& server) {
     const auto reply = [](const char* type, const QByteArray& body) {
         return FakeHttpServer::response("HTTP/1.1 200 OK", {QByteArray("Content-Type: ") + type}, body);
     };
-    server.enqueue({reply("text/html", "<a class=\"sc_light\" title=\"x (c)\"></a><i data-date=\"20261215\"></i>"
-                                       "IG:\"IG1\"")});
+    server.enqueue({reply("text/html",
+                          "<a class=\"sc_light\" title=\"x (c)\"></a><i data-date=\"20261215\"></i>"
+                          "IG:\"IG1\"")});
     server.enqueue({reply("text/html", "<div id=\"hplaSnippet\">x</div>")});
-    server.enqueue({reply("application/json", "{\"images\":[{\"url\":\"/th?id=OHR.Bench_1920x1080.jpg\"}]}")});
+    server.enqueue(
+        {reply("application/json", "{\"images\":[{\"url\":\"/th?id=OHR.Bench_1920x1080.jpg\"}]}")});
     server.enqueue({reply("image/jpeg", kPicture)});
 }
 
@@ -52,7 +54,8 @@ double timedRun(QProcess& process, const QString& program, const QStringList& ar
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
         return -1;
     }
     return double(clock.nsecsElapsed()) / 1e6;
@@ -67,12 +70,8 @@ int main(int argc, char** argv) {
     std::vector<double> shell;
     for (int round = 0; round < kRounds; ++round) {
         FakeHttpServer server(DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT);
-        QTemporaryDir bin;
-        QTemporaryDir home;
-        daypaper::test::TempCatalog catalog;
-        catalog.disconnect();
-        const QString program = bin.filePath("daypaper");
-        QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program);
+        const daypaper::bench::ProgramFolders folders;
+        const QTemporaryDir& home = folders.home;
         QDir().mkpath(home.filePath(".config/daypaper"));
         QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
         if (!settings.open(QIODevice::WriteOnly) || settings.write("[wallpaper]\ncommand=true\n") < 0) {
@@ -83,13 +82,14 @@ int main(int argc, char** argv) {
         serveTheDay(server);
         QProcess run;
         run.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
-        run.setWorkingDirectory(catalog.folder());
-        ours.push_back(timedRun(run, program, {QStringLiteral("--background")}));
+        run.setWorkingDirectory(folders.catalog.folder());
+        ours.push_back(timedRun(run, folders.program, {QStringLiteral("--background")}));
 
         serveTheDay(server);
         QProcess script;
-        shell.push_back(timedRun(script, QStringLiteral("sh"),
-                                 {QStringLiteral("-c"), QLatin1String(kShellRun), base, home.filePath("picture.jpg")}));
+        shell.push_back(
+            timedRun(script, QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QLatin1String(kShellRun), base, home.filePath("picture.jpg")}));
         if (ours.back() < 0 || shell.back() < 0) {
             return 1;
         }

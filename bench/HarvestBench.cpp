@@ -4,6 +4,7 @@
 // wallpaper applied (the Wallpaper value exists). The ten-second exit wait runs beside
 // the download, so it is not part of either figure.
 #include "bench/BenchReport.h"
+#include "bench/ProgramFolders.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempCatalog.h"
@@ -47,12 +48,10 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         daypaper::test::FakeHttpServer server(DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT);
         serveTheDay(server);
-        QTemporaryDir bin;
-        QTemporaryDir home;
-        daypaper::test::TempCatalog catalog;
-        catalog.disconnect();
-        const QString program = bin.filePath("daypaper");
-        QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program);
+        const daypaper::bench::ProgramFolders folders;
+        const QTemporaryDir& home = folders.home;
+        const daypaper::test::TempCatalog& catalog = folders.catalog;
+        const QString& program = folders.program;
         const QString wallpaper =
             home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper");
 
