@@ -100,10 +100,10 @@ std::optional<QString> applyOnXfce(const QString& path) {
             continue;
         }
         ++monitors;
-        if (auto failure = runTool(tool, channel + QStringList{QStringLiteral("-p"), property,
-                                                               QStringLiteral("-s"), path})
-                               .failure) {
-            return failure;
+        const ToolRun set =
+            runTool(tool, channel + QStringList{QStringLiteral("-p"), property, QStringLiteral("-s"), path});
+        if (set.failure) {
+            return set.failure;
         }
     }
     if (monitors == 0) {
