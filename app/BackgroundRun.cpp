@@ -9,6 +9,7 @@
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
+#include "platform/LogText.h"
 #include "threads/HandOff.h"
 #include "threads/Worker.h"
 #include "ui/RunCatalogEntry.h"
@@ -57,7 +58,9 @@ public:
         });
     }
     void armExitTimer() override {}
-    void showMessage(const QString& text) override { qCWarning(harvest::lcDownload).noquote() << text; }
+    void showMessage(const QString& text) override {
+        qCWarning(harvest::lcDownload).noquote() << platform::logText(text);
+    }
     void showExplainText(const QString&) override {}
     void saveCatalogEntry(const harvest::DayEntry& entry) override {
         handOff([this, &entry] { ui::saveRunCatalogEntry(catalog_, strings_, entry); });
@@ -101,7 +104,8 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
             }
         });
     } catch (...) {
-        qCWarning(harvest::lcHarvest).noquote() << "harvest not started:" << currentErrorReason();
+        qCWarning(harvest::lcHarvest).noquote()
+            << "harvest not started:" << platform::logText(currentErrorReason());
         return 1;
     }
     const int exitCode = application.exec();

@@ -4,6 +4,7 @@
 #include "catalog/CatalogStatements.h"
 #include "catalog/Log.h"
 #include "platform/Error.h"
+#include "platform/LogText.h"
 
 namespace daypaper::catalog {
 
@@ -21,24 +22,24 @@ void insertEntry(CatalogModule& catalog, const EntryValues& values) {
 void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
     // Two runs that both found the picture new both save it; it is catalogued once.
     if (catalog.imageLookup(values.imageUrl()) > 0) {
-        qCInfo(lcCatalog).noquote() << "already catalogued:" << values.imageUrl();
+        qCInfo(lcCatalog).noquote() << "already catalogued:" << platform::logText(values.imageUrl());
         catalog.newestFirstList();
         return;
     }
     try {
         insertEntry(catalog, values);
     } catch (...) {
-        qCWarning(lcCatalog).noquote()
-            << "entry not saved, saving it again with the description \".\":" << currentErrorReason();
+        qCWarning(lcCatalog).noquote() << "entry not saved, saving it again with the description \".\":"
+                                       << platform::logText(currentErrorReason());
         values.setExplain(QStringLiteral("."));
         try {
             insertEntry(catalog, values);
         } catch (...) {
-            qCWarning(lcCatalog).noquote() << "entry not saved:" << currentErrorReason();
+            qCWarning(lcCatalog).noquote() << "entry not saved:" << platform::logText(currentErrorReason());
             throw;
         }
     }
-    qCInfo(lcCatalog).noquote() << "row added:" << values.imageUrl();
+    qCInfo(lcCatalog).noquote() << "row added:" << platform::logText(values.imageUrl());
     catalog.newestFirstList();
 }
 

@@ -3,6 +3,7 @@
 #include "catalog/CatalogStatements.h"
 #include "catalog/Log.h"
 #include "platform/Error.h"
+#include "platform/LogText.h"
 
 namespace daypaper::catalog {
 
@@ -22,7 +23,7 @@ std::optional<QString> CatalogModule::savePendingEdit() {
         return std::nullopt;
     } catch (...) {
         const QString reason = currentErrorReason();
-        qCWarning(lcCatalog).noquote() << "edit not saved:" << reason;
+        qCWarning(lcCatalog).noquote() << "edit not saved:" << platform::logText(reason);
         fdqry1.cancel();
         return reason;
     }
@@ -37,7 +38,8 @@ void CatalogModule::runList(const QString& sql, const QStringList& parameters) {
     try {
         fdqry1.open(parameters);
     } catch (...) {
-        qCWarning(lcCatalog).noquote() << "list failed:" << sql.simplified() + u':' << currentErrorReason();
+        qCWarning(lcCatalog).noquote()
+            << "list failed:" << sql.simplified() + u':' << platform::logText(currentErrorReason());
         throw;
     }
 }

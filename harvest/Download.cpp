@@ -8,6 +8,7 @@
 #include "harvest/PictureSignature.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
+#include "platform/LogText.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
@@ -36,14 +37,15 @@ bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
         fileName = downloadName(fileName);
         const QString path = folder + fileName;
         platform::writeWholeFile(path, response.buffer());
-        qCInfo(lcDownload).noquote() << "picture stored:" << path;
+        qCInfo(lcDownload).noquote() << "picture stored:" << platform::logText(path);
         const bool shown = setWallpaper(path);
         host.setLabel(Label::File, fileName);
         host.saveCatalogEntry(entry);
-        qCInfo(lcDownload).noquote() << "catalogued:" << url;
+        qCInfo(lcDownload).noquote() << "catalogued:" << platform::logText(url);
         return shown;
     } catch (...) {
-        qCWarning(lcDownload).noquote() << "download failed:" << url + u':' << daypaper::currentErrorReason();
+        qCWarning(lcDownload).noquote()
+            << "download failed:" << platform::logText(url) + u':' << platform::logText(currentErrorReason());
         host.showMessage(QStringLiteral("下载出错1 文件名：") + fileName);
         host.showExplainText(url);
         throw;

@@ -7,6 +7,7 @@
 #include "harvest/Log.h"
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
+#include "platform/LogText.h"
 
 #include <QDate>
 
@@ -25,7 +26,8 @@ auto logged(const char* what, const QString& url, Step step) {
     try {
         return step();
     } catch (...) {
-        qCWarning(lcHarvest).noquote() << what << url + u':' << currentErrorReason();
+        qCWarning(lcHarvest).noquote()
+            << what << platform::logText(url) + u':' << platform::logText(currentErrorReason());
         throw;
     }
 }
@@ -80,22 +82,22 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     entry.imageUrl = imageUrl;
 
     if (logged("catalog look-up failed:", imageUrl, [&] { return host.imageLookup(imageUrl); }) == 0) {
-        qCInfo(lcHarvest).noquote() << "new picture:" << imageUrl;
+        qCInfo(lcHarvest).noquote() << "new picture:" << platform::logText(imageUrl);
         DayPicture found = DayPicture::New;
         try {
             host.recentList();
             host.startDownload(entry);
         } catch (...) {
             // Neither the reopen nor the worker's start keeps the program from ending.
-            qCWarning(lcHarvest).noquote()
-                << "download not started:" << imageUrl + u':' << currentErrorReason();
+            qCWarning(lcHarvest).noquote() << "download not started:" << platform::logText(imageUrl) + u':'
+                                           << platform::logText(currentErrorReason());
             found = DayPicture::NotDownloaded;
         }
         host.wait(kExitDelayMs);
         host.armExitTimer();
         return found;
     }
-    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << imageUrl;
+    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << platform::logText(imageUrl);
     host.setLabel(Label::Status, QStringLiteral("已存在") + imageUrl);
     host.setLabel(Label::File, QStringLiteral("停止下载"));
     host.recentList();

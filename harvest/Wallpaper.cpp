@@ -4,6 +4,7 @@
 #include "platform/DesktopWallpaper.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
+#include "platform/LogText.h"
 #include "platform/Registry.h"
 
 #include <memory>
@@ -24,18 +25,19 @@ void writeValues(const QString& path) {
         key->writeString(QStringLiteral("TileWallPaper"), QStringLiteral("0"));
         key->writeString(QStringLiteral("Wallpaper"), path);
     } catch (...) {
-        qCWarning(lcWallpaper).noquote()
-            << "wallpaper not set:" << path + u':' << daypaper::currentErrorReason();
+        qCWarning(lcWallpaper).noquote() << "wallpaper not set:" << platform::logText(path) + u':'
+                                         << platform::logText(currentErrorReason());
         throw;
     }
 }
 
 bool applyToDesktop(const QString& path) {
     if (const auto failure = platform::applyDesktopWallpaper(path)) {
-        qCWarning(lcWallpaper).noquote() << "desktop not updated:" << path + u':' << *failure;
+        qCWarning(lcWallpaper).noquote()
+            << "desktop not updated:" << platform::logText(path) + u':' << platform::logText(*failure);
         return false;
     }
-    qCInfo(lcWallpaper).noquote() << "wallpaper set:" << path;
+    qCInfo(lcWallpaper).noquote() << "wallpaper set:" << platform::logText(path);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "threads/Worker.h"
 
 #include "platform/Error.h"
+#include "platform/LogText.h"
 #include "threads/Log.h"
 
 #include <mutex>
@@ -37,7 +38,8 @@ void startWorker(std::function<void()> job) {
             } catch (...) {
                 // A worker's unhandled error ends it without a word to the user; a
                 // maintainer can still see it.
-                qCDebug(lcWorker).noquote() << "worker ended by an error:" << currentErrorReason();
+                qCDebug(lcWorker).noquote()
+                    << "worker ended by an error:" << platform::logText(currentErrorReason());
             }
         });
     } catch (const std::system_error& e) {

@@ -3,6 +3,7 @@
 #include "catalog/CatalogModule.h"
 #include "harvest/Log.h"
 #include "platform/Error.h"
+#include "platform/LogText.h"
 #include "platform/ProgramFile.h"
 #include "threads/HandOff.h"
 #include "ui/MainWindow.h"
@@ -49,7 +50,7 @@ void MainWindowHost::showMessage(const QString& text) {
         // Once the window has gone, nobody would see the box, and it would keep the
         // program from ending.
         if (!form_ || windowGone_) {
-            qCWarning(harvest::lcDownload).noquote() << text;
+            qCWarning(harvest::lcDownload).noquote() << platform::logText(text);
             return;
         }
         showMessageBox({platform::applicationTitle(platform::programFilePath()), text, QMessageBox::NoIcon,

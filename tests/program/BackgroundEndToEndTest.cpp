@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <csignal>
 
 using daypaper::test::FakeHttpServer;
@@ -211,4 +212,39 @@ TEST_F(Background, AWallpaperCommandThatStaysHoldsNeitherTheCallersPipeNorItsOut
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     EXPECT_TRUE(output.contains("wallpaper set: " + storedPicture())) << output.toStdString();
     EXPECT_FALSE(output.contains("setter-")) << output.toStdString();
+}
+
+TEST_F(Background, WhatTheServiceSendsReachesTheLogInertAndBounded) {
+    const auto inert = [](const QString& log) {
+        return std::none_of(log.begin(), log.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u < 0x20 && u != u'\n') || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+                   (u >= 0x2066 && u <= 0x2069);
+        });
+    };
+    // Clears the terminal, retitles it and fakes a success line.
+    server.enqueue(
+        {"HTTP/1.1 500 Boom\x1b[2J\x1b]0;owned\x07\rdaypaper.download: catalogued: x \xc2\x9b"
+         "2J "
+         "\xe2\x80\xae"
+         "gpj\r\nContent-Length: 0\r\n\r\n"});
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(inert(err)) << err.toStdString();
+    // A status line is read as Latin-1: the UTF-8 of U+009B shows as "\u00c2" and an escape.
+    EXPECT_TRUE(err.contains(QString::fromUtf16(
+        u"Boom\\x1b[2J\\x1b]0;owned\\x07\\x0ddaypaper.download: catalogued: x \u00c2\\u009b2J")))
+        << err.toStdString();
+
+    // A 90 kB Content-Type on a reply that is not a picture.
+    serveTheDay(QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
+                FakeHttpServer::response("HTTP/1.1 200 OK",
+                                         {"Content-Type: text/" + QByteArray(90 * 1024, 'x')}, "<html>"));
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(inert(err)) << err.left(2000).toStdString();
+    for (const QString& line : err.split(u'\n')) {
+        EXPECT_LT(line.size(), 1000) << line.left(200).toStdString();
+    }
+    EXPECT_TRUE(err.contains("more bytes left out")) << err.left(2000).toStdString();
 }
