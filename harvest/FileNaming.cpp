@@ -20,6 +20,19 @@ QString fileNameMatch(const QString& segment) {
     return match.hasMatch() ? match.captured(0) : QString();
 }
 
+// Control and direction characters make a name that shows as another (one ending in
+// "exe.jpg" that is a ".jpg"): they are replaced like the characters a name cannot hold.
+QString withoutControls(QString name) {
+    for (QChar& c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+            (u >= 0x2066 && u <= 0x2069)) {
+            c = u'_';
+        }
+    }
+    return name;
+}
+
 }  // namespace
 
 QString lastSegment(const QString& url) {
@@ -35,10 +48,10 @@ QString downloadName(const QString& segment) {
     for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
         name.replace(c, u'_');
     }
-    return name;
+    return withoutControls(name);
 }
 
-QString storedPictureName(const QString& segment) { return fileNameMatch(segment); }
+QString storedPictureName(const QString& segment) { return withoutControls(fileNameMatch(segment)); }
 
 namespace {
 

@@ -33,6 +33,11 @@ void checkNameRules(const QString& url) {
     for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
         FUZZ_CHECK(!download.contains(c));
     }
+    for (const QChar c : download) {
+        const char16_t u = c.unicode();
+        FUZZ_CHECK(u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F));
+        FUZZ_CHECK(!(u >= 0x202A && u <= 0x202E) && !(u >= 0x2066 && u <= 0x2069));
+    }
     if (!stored.isEmpty()) {
         // A picture stored by the download is found again from its address.
         FUZZ_CHECK(stored == download);

@@ -67,6 +67,13 @@ TEST(FileNaming, LastSegmentAndBothNames) {
         {"plain.jpg", "plain.jpg", "plain.jpg", "plain.jpg"},
         {"http://h/a b.jpg", "b.jpg", "b.jpg", "b.jpg"},
         {"http://h/x\"<a|b>*.txt", "x\"<a|b>*.txt", "x__a_b__.txt", ""},
+        // Control and direction characters would make a name that shows as another.
+        {QString::fromUtf16(u"http://h/th?id=OHR.x\u009b2J\u202egpj.exe_1920x1080.jpg"),
+         QString::fromUtf16(u"th?id=OHR.x\u009b2J\u202egpj.exe_1920x1080.jpg"),
+         "OHR.x_2J_gpj.exe_1920x1080.jpg", "OHR.x_2J_gpj.exe_1920x1080.jpg"},
+        {QString::fromUtf16(u"http://h/a\u007fb\u2066c\u2069\u0085.jpg"),
+         QString::fromUtf16(u"a\u007fb\u2066c\u2069\u0085.jpg"), "a_b_c__.jpg", "a_b_c__.jpg"},
+        {QString::fromUtf16(u"http://h/x\u202a\u202d"), QString::fromUtf16(u"x\u202a\u202d"), "x__", ""},
     };
     for (const Case& c : cases) {
         const QString segment = lastSegment(c.url);
