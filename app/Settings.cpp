@@ -1,23 +1,160 @@
 #include "app/Settings.h"
 
 #include "platform/ConfigFolder.h"
+#include "platform/LogText.h"
 
 #include <QFile>
-#include <QSettings>
+#include <QHash>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <glib.h>
 
 #include <memory>
+#include <optional>
 
 namespace daypaper::app {
 
 namespace {
 
-QString settingsFile() { return platform::configFolder() + QStringLiteral("/daypaper.conf"); }
+using platform::logText;
 
 template <class T>
 using GlibOwned = std::unique_ptr<T, void (*)(T*)>;
+
+// A value as the file gives it, with the line it stands on.
+struct RawValue {
+    QString text;
+    int line = 0;
+};
+
+class SettingsFile {
+public:
+    explicit SettingsFile(QString path) : path_(std::move(path)) { read(); }
+
+    std::optional<RawValue> value(const QString& section, const QString& key) const {
+        const auto found = values_.constFind(section + u'/' + key);
+        return found == values_.cend() ? std::nullopt : std::optional(*found);
+    }
+
+    void warn(int line, const QString& text) const {
+        const QString where = line > 0 ? QStringLiteral("%1:%2").arg(path_).arg(line) : path_;
+        qWarning("%s: %s", qPrintable(logText(where)), qPrintable(text));
+    }
+
+private:
+    void read() {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return;  // no file: every setting has its default
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(file.readAll());
+        if (utf8.hasError() || text.contains(QChar(0))) {
+            warn(0, QStringLiteral("not UTF-8 text; none of its settings are used"));
+            return;
+        }
+        QString section;
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const int number = int(i) + 1;
+            QString line = lines[i];
+            if (line.endsWith(u'\r')) {
+                line.chop(1);
+            }
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) {
+                continue;
+            }
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                section = line.mid(1, line.size() - 2).trimmed();
+                continue;
+            }
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals <= 0) {
+                warn(number, QStringLiteral("not a section, a key or a comment: ") + logText(line));
+                continue;
+            }
+            const QString key = line.left(equals).trimmed();
+            if (section.isEmpty()) {
+                warn(number, logText(key) + QStringLiteral(" is outside any section"));
+                continue;
+            }
+            values_.insert(section + u'/' + key, {line.mid(equals + 1).trimmed(), number});
+        }
+    }
+
+    QString path_;
+    QHash<QString, RawValue> values_;
+};
+
+// A value read as a desktop entry reads it ("\\" for a backslash, "\s", "\n", "\t",
+// "\r"), by GLib's own reader; a value it cannot read is warned about.
+std::optional<QString> desktopEntryValue(const SettingsFile& file, const RawValue& raw) {
+    const QByteArray entry = "[v]\nv=" + raw.text.toUtf8() + '\n';
+    const GlibOwned<GKeyFile> keys(g_key_file_new(), g_key_file_free);
+    GError* error = nullptr;
+    gchar* value = nullptr;
+    if (g_key_file_load_from_data(keys.get(), entry.constData(), gsize(entry.size()), G_KEY_FILE_NONE,
+                                  &error)) {
+        value = g_key_file_get_string(keys.get(), "v", "v", &error);
+    }
+    const GlibOwned<gchar> owned(value, [](gchar* text) { g_free(text); });
+    const GlibOwned<GError> failure(error, g_error_free);
+    if (failure) {
+        file.warn(raw.line, QStringLiteral("%1 cannot be read: %2")
+                                .arg(logText(raw.text), logText(QString::fromUtf8(error->message))));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(value);
+}
+
+QString addressOf(const SettingsFile& file, const QString& compiledIn) {
+    const std::optional<RawValue> raw = file.value(QStringLiteral("service"), QStringLiteral("address"));
+    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    if (!value) {
+        return compiledIn;
+    }
+    const QString address = value->trimmed();
+    QUrl url(address, QUrl::StrictMode);
+    if (!url.userInfo().isEmpty()) {
+        // Never shown: it may hold a password.
+        url.setUserInfo(QStringLiteral("***"));
+        file.warn(raw->line,
+                  QStringLiteral("[service] address \"%1\": user information is not allowed; using %2")
+                      .arg(logText(url.toString()), logText(compiledIn)));
+        return compiledIn;
+    }
+    if (!isServiceBaseAddress(address)) {
+        file.warn(raw->line, QStringLiteral("[service] address \"%1\" is not an http:// or https:// address "
+                                            "without a final \"/\"; using %2")
+                                 .arg(logText(address), logText(compiledIn)));
+        return compiledIn;
+    }
+    return address;
+}
+
+QStringList commandOf(const SettingsFile& file) {
+    const std::optional<RawValue> raw = file.value(QStringLiteral("wallpaper"), QStringLiteral("command"));
+    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    if (!value || value->trimmed().isEmpty()) {
+        return {};
+    }
+    gchar** words = nullptr;
+    GError* error = nullptr;
+    if (!g_shell_parse_argv(value->toUtf8().constData(), nullptr, &words, &error)) {
+        const GlibOwned<GError> failure(error, g_error_free);
+        file.warn(raw->line, QStringLiteral("[wallpaper] command \"%1\" cannot be split into words: %2")
+                                 .arg(logText(*value), logText(QString::fromUtf8(error->message))));
+        return {};
+    }
+    const GlibOwned<gchar*> owned(words, g_strfreev);
+    QStringList result;
+    for (gchar** word = words; *word; ++word) {
+        result << QString::fromUtf8(*word);
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -29,61 +166,9 @@ bool isServiceBaseAddress(const QString& address) {
            !address.endsWith(u'/');
 }
 
-QString serviceBaseAddress(const QString& compiledIn) {
-    const QSettings settings(settingsFile(), QSettings::IniFormat);
-    const QVariant value = settings.value(QStringLiteral("service/address"));
-    if (!value.isValid()) {
-        return compiledIn;
-    }
-    const QString address = value.toString().trimmed();
-    if (!isServiceBaseAddress(address)) {
-        qWarning(
-            "%s: [service] address \"%s\" is not an http:// or https:// address without a final \"/\"; "
-            "using %s",
-            qPrintable(settings.fileName()), qPrintable(address), qPrintable(compiledIn));
-        return compiledIn;
-    }
-    return address;
-}
-
-QStringList wallpaperCommand() {
-    // Read as a desktop entry is: QSettings would take the command's double quotes and
-    // commas for syntax of its own.
-    const QByteArray file = QFile::encodeName(settingsFile());
-    const GlibOwned<GKeyFile> keys(g_key_file_new(), g_key_file_free);
-    GError* error = nullptr;
-    gchar* value = nullptr;
-    if (g_key_file_load_from_file(keys.get(), file.constData(), G_KEY_FILE_NONE, &error)) {
-        value = g_key_file_get_string(keys.get(), "wallpaper", "command", &error);
-    }
-    const GlibOwned<gchar> command(value, [](gchar* text) { g_free(text); });
-    const GlibOwned<GError> failure(error, g_error_free);
-    if (failure) {
-        const bool notSet = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT) ||
-                            g_error_matches(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND) ||
-                            g_error_matches(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND);
-        if (!notSet) {
-            qWarning("%s: no wallpaper command: %s", file.constData(), error->message);
-        }
-        return {};
-    }
-    if (QByteArray(command.get()).trimmed().isEmpty()) {
-        return {};
-    }
-    gchar** words = nullptr;
-    GError* splitError = nullptr;
-    if (!g_shell_parse_argv(command.get(), nullptr, &words, &splitError)) {
-        const GlibOwned<GError> splitFailure(splitError, g_error_free);
-        qWarning("%s: [wallpaper] command \"%s\" cannot be split into words: %s", file.constData(),
-                 command.get(), splitError->message);
-        return {};
-    }
-    const GlibOwned<gchar*> owned(words, g_strfreev);
-    QStringList result;
-    for (gchar** word = words; *word; ++word) {
-        result << QString::fromUtf8(*word);
-    }
-    return result;
+Settings readSettings(const QString& compiledInAddress) {
+    const SettingsFile file(platform::configFolder() + QStringLiteral("/daypaper.conf"));
+    return {addressOf(file, compiledInAddress), commandOf(file)};
 }
 
 }  // namespace daypaper::app

@@ -5,22 +5,26 @@
 
 namespace daypaper::app {
 
-// What ${XDG_CONFIG_HOME:-~/.config}/daypaper/daypaper.conf says. The file is only
-// read, never written.
+// What ${XDG_CONFIG_HOME:-~/.config}/daypaper/daypaper.conf says, read once, one way,
+// and never written.
+struct Settings {
+    // [service] address= when it holds an http:// or https:// address without user
+    // information and without a final "/", else the compiled-in one.
+    QString serviceBaseAddress;
+    // [wallpaper] command=, split into words as a shell would (quotes and
+    // backslashes) with no substitution of any kind; empty when not set.
+    QStringList wallpaperCommand;
+};
 
-// The service's base address: [service] address= when it holds an http:// or
-// https:// address without a final "/", else compiledIn. An invalid value is ignored
-// with a warning on stderr.
-QString serviceBaseAddress(const QString& compiledIn);
+// Reads the settings file: sections, "key=value" lines (a value read as a desktop
+// entry reads it), comments starting with "#" or ";", blank lines; a byte-order mark
+// and CRLF line ends are fine. Every line that is none of these, a key outside any
+// section, and a value that cannot be used get a warning on stderr naming the file
+// and the line, and the rest is still read.
+Settings readSettings(const QString& compiledInAddress);
 
 // Whether address can serve as the base address: http or https, a host, no user
 // information, query or fragment, and no final "/".
 bool isServiceBaseAddress(const QString& address);
-
-// The user's own wallpaper command, [wallpaper] command=, split into words as a shell
-// would (quotes and backslashes), with no substitution of any kind; empty when not
-// set. A value or a file that cannot be read that way is ignored with a warning on
-// stderr.
-QStringList wallpaperCommand();
 
 }  // namespace daypaper::app

@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
     daypaper::harvest::HttpClient::setCertificateAuthoritiesOfNewClientsForTests(
         QStringLiteral(DAYPAPER_TEST_CERTIFICATE_AUTHORITIES));
 #endif
-    daypaper::platform::setWallpaperCommand(daypaper::app::wallpaperCommand());
-    const int exitCode = daypaper::app::runProgram(
-        argc, argv, daypaper::app::serviceBaseAddress(QStringLiteral(DAYPAPER_SERVICE_BASE_URL)));
+    const daypaper::app::Settings settings =
+        daypaper::app::readSettings(QStringLiteral(DAYPAPER_SERVICE_BASE_URL));
+    daypaper::platform::setWallpaperCommand(settings.wallpaperCommand);
+    const int exitCode = daypaper::app::runProgram(argc, argv, settings.serviceBaseAddress);
     // Workers still running are not waited for: end the process without running
     // static destructors under their feet.
     std::fflush(nullptr);

@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-using daypaper::app::serviceBaseAddress;
-using daypaper::app::wallpaperCommand;
+using daypaper::app::readSettings;
 
 namespace {
 
 const QString kCompiledIn = QStringLiteral("http://cn.bing.com");
+
+QString serviceBaseAddress(const QString& compiledIn) { return readSettings(compiledIn).serviceBaseAddress; }
+QStringList wallpaperCommand() { return readSettings(kCompiledIn).wallpaperCommand; }
 
 QStringList* warnings = nullptr;
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -71,7 +73,7 @@ TEST_F(SettingsFile, AValidAddressIsUsedAndTheFileIsNotWritten) {
 
 TEST_F(SettingsFile, AnInvalidAddressIsIgnoredWithAWarning) {
     for (const char* address :
-         {"ftp://host", "https://host/", "cn.bing.com", "https://", "http://user@host", "http://host?x=1"}) {
+         {"ftp://host", "https://host/", "cn.bing.com", "https://", "http://host?x=1"}) {
         logged.clear();
         writeSettings(QByteArray("[service]\naddress=") + address + "\n");
         EXPECT_EQ(serviceBaseAddress(kCompiledIn), kCompiledIn) << address;
@@ -109,8 +111,7 @@ TEST_F(SettingsFile, AWallpaperCommandThatCannotBeReadIsIgnoredWithAWarning) {
     };
     const Case cases[] = {
         {"[wallpaper]\ncommand=feh 'unclosed\n", "feh 'unclosed"},
-        {"[wallpaper]\ncommand=feh \\q\n", "daypaper.conf"},
-        {"; a comment of another syntax\n[wallpaper]\ncommand=feh\n", "daypaper.conf"},
+        {"[wallpaper]\ncommand=feh \\q\n", "daypaper.conf:2: "},
     };
     for (const Case& c : cases) {
         logged.clear();
@@ -118,5 +119,74 @@ TEST_F(SettingsFile, AWallpaperCommandThatCannotBeReadIsIgnoredWithAWarning) {
         EXPECT_TRUE(wallpaperCommand().isEmpty()) << c.text.toStdString();
         ASSERT_EQ(logged.size(), 1) << c.text.toStdString();
         EXPECT_TRUE(logged[0].contains(c.warningHolds)) << logged[0].toStdString();
+    }
+}
+
+TEST_F(SettingsFile, AnAddressWithUserInformationIsRefusedWithoutShowingIt) {
+    writeSettings("[service]\naddress=https://reader:s3cret@example.org\n");
+    EXPECT_EQ(serviceBaseAddress(kCompiledIn), kCompiledIn);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains("user information is not allowed")) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].contains("https://***@example.org")) << logged[0].toStdString();
+    EXPECT_FALSE(logged[0].contains("s3cret")) << logged[0].toStdString();
+    EXPECT_FALSE(logged[0].contains("reader")) << logged[0].toStdString();
+}
+
+TEST_F(SettingsFile, TheFileIsReadOnceOneWayAndWhatCannotBeReadIsNamedByItsLine) {
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QString address;
+        QStringList command;
+        QStringList expectedWarnings;  // exactly these, in order
+    };
+    const QString file = config.filePath("daypaper/daypaper.conf");
+    const Case cases[] = {
+        {"a byte-order mark and CRLF line ends",
+         "\xEF\xBB\xBF[service]\r\naddress=https://x.example\r\n[wallpaper]\r\ncommand=feh --bg\r\n",
+         "https://x.example",
+         {"feh", "--bg"},
+         {}},
+        {"comments of both kinds and blank lines",
+         "# mine\n; also mine\n\n[service]\n  address = https://x.example  \n",
+         "https://x.example",
+         {},
+         {}},
+        {"a line that is no setting",
+         "[service]\naddress=https://x.example\nthis is junk\n[wallpaper]\ncommand=feh\n",
+         "https://x.example",
+         {"feh"},
+         {file + ":3: not a section, a key or a comment: this is junk"}},
+        {"a key before any section",
+         "address=https://x.example\n[wallpaper]\ncommand=feh\n",
+         kCompiledIn,
+         {"feh"},
+         {file + ":1: address is outside any section"}},
+        {"an unclosed section",
+         "[service\naddress=https://x.example\n",
+         kCompiledIn,
+         {},
+         {file + ":1: not a section, a key or a comment: [service",
+          file + ":2: address is outside any section"}},
+        {"a binary file",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x00\x00[service]\n",
+                    17),
+         kCompiledIn,
+         {},
+         {file + ": not UTF-8 text; none of its settings are used"}},
+        {"control characters in a bad line are shown, not sent",
+         "[service]\n\x1b]0;owned\x07\n",
+         kCompiledIn,
+         {},
+         {file + ":2: not a section, a key or a comment: \\x1b]0;owned\\x07"}},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        writeSettings(c.text);
+        const auto settings = readSettings(kCompiledIn);
+        EXPECT_EQ(settings.serviceBaseAddress, c.address) << c.what;
+        EXPECT_EQ(settings.wallpaperCommand, c.command) << c.what;
+        EXPECT_EQ(logged, c.expectedWarnings) << c.what;
     }
 }
