@@ -26,6 +26,24 @@ void checkPlainSplit(const QString& text, QChar delimiter) {
     }
 }
 
+bool isControl(char16_t u) {
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+// Whether name stands in text, but for the "_" that stand for control characters.
+bool standsIn(const QString& name, const QString& text) {
+    for (qsizetype start = 0; start + name.size() <= text.size(); ++start) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < name.size(); ++i) {
+            const QChar c = text[start + i];
+            same = name[i] == c || (name[i] == u'_' && isControl(c.unicode()));
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
 void checkNameRules(const QString& url) {
     const QString segment = lastSegment(url);
     const QString download = downloadName(segment);
@@ -34,14 +52,12 @@ void checkNameRules(const QString& url) {
         FUZZ_CHECK(!download.contains(c));
     }
     for (const QChar c : download) {
-        const char16_t u = c.unicode();
-        FUZZ_CHECK(u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F));
-        FUZZ_CHECK(!(u >= 0x202A && u <= 0x202E) && !(u >= 0x2066 && u <= 0x2069));
+        FUZZ_CHECK(!isControl(c.unicode()));
     }
     if (!stored.isEmpty()) {
         // A picture stored by the download is found again from its address.
         FUZZ_CHECK(stored == download);
-        FUZZ_CHECK(segment.contains(stored));
+        FUZZ_CHECK(standsIn(stored, segment));
     }
 }
 
