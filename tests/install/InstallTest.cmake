@@ -117,4 +117,30 @@ expect_lines("${units}/daypaper.service" "[Service]" "Type=oneshot"
 expect_lines("${units}/daypaper.timer" "[Timer]" "OnCalendar=daily" "Persistent=true"
              "RandomizedDelaySec=10min" "[Install]" "WantedBy=timers.target")
 expect_units_verified("${units}/daypaper.service" "${units}/daypaper.timer")
+
+# Prefixes holding what systemd reads as syntax of its own: the service must still run
+# the program installed there (systemd-analyze verify checks that ExecStart names an
+# executable) in its catalog folder.
+set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/odd-config")
+foreach(odd "a space" "100%h%z" "$HOME" "a;b")
+    set(prefix "${WORK_DIR}/odd/${odd}")
+    install_build()
+    install_build(--component timer)
+    expect_units_verified("${WORK_DIR}/odd-config/systemd/user/daypaper.service")
+    file(REMOVE_RECURSE "${WORK_DIR}/odd-config")
+endforeach()
+# A path systemd will not run: the timer is refused with a reason and leaves no unit
+# behind.
+foreach(odd "say \"hi\"" "back\\slash")
+    set(prefix "${WORK_DIR}/odd/${odd}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" --component timer
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE errors)
+    string(REGEX REPLACE "[ \n]+" " " errors "${errors}")  # CMake wraps its messages
+    if(rc EQUAL 0 OR NOT errors MATCHES "systemd runs no program whose path holds a quote, a backslash")
+        message(FATAL_ERROR "the timer was not refused under ${prefix}: ${errors}")
+    endif()
+    if(EXISTS "${WORK_DIR}/odd-config/systemd/user/daypaper.service")
+        message(FATAL_ERROR "a refused timer left its service behind")
+    endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}")
