@@ -18,11 +18,24 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <memory>
 
 namespace daypaper::app {
 
 namespace {
+
+// Qt ends the process with an abort when no platform plugin starts: the display
+// platforms (X11's, Wayland's, the default) need a display to connect to.
+bool displayMissing() {
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {
+        if (!platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland"))) {
+            return false;  // offscreen, vnc, ...: Qt's own business
+        }
+    }
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
     platform::warmUpFontConfiguration();
@@ -80,6 +93,12 @@ int runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
         return runInBackground(argc, argv, serviceBaseAddress);
     case CommandLine::Mode::Window:
         break;
+    }
+    if (displayMissing()) {
+        std::fprintf(stderr,
+                     "daypaper: there is no display to open the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set); daypaper --background fetches the picture without one\n");
+        return 1;
     }
     return runWithWindow(argc, argv, serviceBaseAddress);
 }

@@ -15,7 +15,7 @@ packages=(
     libglib2.0-dev dbus-daemon systemd
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
-    xvfb xauth
+    xvfb xauth qt6-wayland weston
     "$@"
 )
 

@@ -1,0 +1,66 @@
+// Where the window can be drawn: nowhere without a display (a clear message, no
+// abort), and in a Wayland-only session through Qt's Wayland platform, under a
+// headless Weston compositor of the test's own.
+#include "tests/program/EndToEnd.h"
+#include "tests/support/EventLoop.h"
+
+#include <QDir>
+
+using daypaper::test::waitFor;
+using Display = daypaper::test::EndToEnd;
+
+namespace {
+
+QProcessEnvironment withoutDisplay(const QString& home) {
+    QProcessEnvironment env = daypaper::test::programEnvironment(home);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+        env.remove(name);
+    }
+    return env;
+}
+
+}  // namespace
+
+TEST_F(Display, WithoutOneTheWindowRunSaysSoAndEndsWithOne) {
+    for (const char* platform : {"", "xcb", "wayland", "wayland;xcb"}) {
+        QProcessEnvironment env = withoutDisplay(home.path());
+        if (*platform) env.insert("QT_QPA_PLATFORM", platform);
+        start(process, {}, env);
+        ASSERT_TRUE(process.waitForFinished(20000)) << platform;
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << platform << ": " << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << platform;
+        EXPECT_EQ(err.count(u'\n'), 1) << platform << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains("no display") && err.contains("--background")) << err.toStdString();
+    }
+    EXPECT_TRUE(server.requests().empty()) << "nothing is harvested";
+}
+
+TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess weston;
+    QProcessEnvironment compositorEnv = QProcessEnvironment::systemEnvironment();
+    compositorEnv.insert("XDG_RUNTIME_DIR", runtime.path());
+    weston.setProcessEnvironment(compositorEnv);
+    weston.start("weston", {"--backend=headless-backend.so", "--socket=wayland-daypaper", "--idle-time=0"});
+    ASSERT_TRUE(weston.waitForStarted()) << "weston is installed by the set-up";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runtime.filePath("wayland-daypaper")); }));
+
+    // A known picture: the window stays open.
+    catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
+    catalog.disconnect();
+    servePages();
+    QProcessEnvironment env = withoutDisplay(home.path());
+    env.insert("WAYLAND_DISPLAY", "wayland-daypaper");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    start(process, {}, env);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }, 20000));
+    EXPECT_FALSE(process.waitForFinished(2000)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running) << "the window is open";
+    process.kill();
+    process.waitForFinished();
+    weston.kill();
+    weston.waitForFinished();
+}
