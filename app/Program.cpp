@@ -54,29 +54,29 @@ int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
     applyStyle(QStringLiteral("Glossy"));
 
     auto runStrings = std::make_shared<harvest::RunStrings>();
-    auto* dataModule2 = new catalog::CatalogModule;
-    auto* form1 = new ui::MainWindow(*dataModule2, runStrings, serviceBaseAddress);
+    auto* catalogModule = new catalog::CatalogModule;
+    auto* mainWindow = new ui::MainWindow(*catalogModule, runStrings, serviceBaseAddress);
     // The last step of making the main window: its workers start.
-    ui::guarded([form1] { form1->FormCreate(); });
-    auto* form3 = new ui::PictureWindow(form1);
-    form1->setPictureWindow(form3);
+    ui::guarded([mainWindow] { mainWindow->startWorkers(); });
+    auto* pictureWindow = new ui::PictureWindow(mainWindow);
+    mainWindow->setPictureWindow(pictureWindow);
 
-    form1->show();
+    mainWindow->show();
     application.exec();
     // What the user was typing when the exit timer ended the loop (a failure is logged).
-    dataModule2->savePendingEdit();
+    catalogModule->savePendingEdit();
     // The windows go; a download under way still stores, sets and catalogues its
     // picture (the client's limits bound it), and what it reports goes to the log.
-    form3->hide();
-    form1->hide();
-    form1->harvestHost().windowGone();
+    pictureWindow->hide();
+    mainWindow->hide();
+    mainWindow->harvestHost().windowGone();
     threads::serveUntilJobsFinish();
 
     handOffs->close();
     runStrings.reset();
-    delete form3;
-    delete form1;
-    delete dataModule2;
+    delete pictureWindow;
+    delete mainWindow;
+    delete catalogModule;
     // A picture being written is finished first; no new write begins.
     platform::holdExit();
     return 0;

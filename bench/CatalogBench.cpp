@@ -40,7 +40,7 @@ void FirstPage(benchmark::State& state) {
     daypaper::catalog::CatalogModule dm(catalogPath());
     for (auto _ : state) {
         (dm.*List)();
-        benchmark::DoNotOptimize(dm.fdqry1.rowCount());
+        benchmark::DoNotOptimize(dm.sharedQuery.rowCount());
     }
 }
 BENCHMARK(FirstPage<&daypaper::catalog::CatalogModule::recentList>)
@@ -88,12 +88,12 @@ void ScrollTo5000(benchmark::State& state) {
     for (auto _ : state) {
         dm.fullList();
         const long before = residentKiB();
-        while (dm.fdqry1.rowCount() < 5000)
-            dm.fdqry1.fetchMore();
+        while (dm.sharedQuery.rowCount() < 5000)
+            dm.sharedQuery.fetchMore();
         grown = std::max(grown, residentKiB() - before);
     }
     // A label rather than counters, so that the report's CSV keeps one set of columns.
-    state.SetLabel(std::to_string(dm.fdqry1.rowCount()) + " rows; memory grew " + std::to_string(grown) +
+    state.SetLabel(std::to_string(dm.sharedQuery.rowCount()) + " rows; memory grew " + std::to_string(grown) +
                    " KiB");
 }
 BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
@@ -102,12 +102,12 @@ BENCHMARK(ScrollTo5000)->Unit(benchmark::kMillisecond);
 void Sort100kByCaption(benchmark::State& state) {
     daypaper::catalog::CatalogModule dm(catalogPath());
     dm.fullList();
-    while (dm.fdqry1.rowCount() < 100000)
-        dm.fdqry1.fetchMore();
-    const int caption = dm.fdqry1.fieldIndex(QStringLiteral("caption"));
+    while (dm.sharedQuery.rowCount() < 100000)
+        dm.sharedQuery.fetchMore();
+    const int caption = dm.sharedQuery.fieldIndex(QStringLiteral("caption"));
     bool descending = true;
     for (auto _ : state) {
-        dm.fdqry1.sortRows(caption, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        dm.sharedQuery.sortRows(caption, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         descending = !descending;
     }
 }

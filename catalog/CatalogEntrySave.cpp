@@ -12,9 +12,9 @@ namespace {
 
 void insertEntry(CatalogModule& catalog, const EntryValues& values) {
     const QString date = values.today().toString(QStringLiteral("yyyy-MM-dd"));
-    catalog.fdqry1.close();
-    catalog.fdqry1.setSql(statements::kInsertEntry);
-    catalog.fdqry1.execute({values.imageUrl(), values.caption(), values.explain(), date});
+    catalog.sharedQuery.close();
+    catalog.sharedQuery.setSql(statements::kInsertEntry);
+    catalog.sharedQuery.execute({values.imageUrl(), values.caption(), values.explain(), date});
 }
 
 }  // namespace

@@ -8,23 +8,26 @@
 namespace daypaper::catalog {
 
 CatalogModule::CatalogModule(QString database, QObject* parent)
-    : QObject(parent), con1(std::move(database)), fdqry1(con1, &fdgxwtcrsr1), ds1(fdqry1) {
-    fdqry1.setSql(statements::kInitial);
+    : QObject(parent),
+      connection(std::move(database)),
+      sharedQuery(connection, &sqlWait),
+      dataSource(sharedQuery) {
+    sharedQuery.setSql(statements::kInitial);
 }
 
 CatalogModule::~CatalogModule() = default;
 
 std::optional<QString> CatalogModule::savePendingEdit() {
-    if (fdqry1.state() != Dataset::State::Edit) {
+    if (sharedQuery.state() != Dataset::State::Edit) {
         return std::nullopt;
     }
     try {
-        fdqry1.post();
+        sharedQuery.post();
         return std::nullopt;
     } catch (...) {
         const QString reason = currentErrorReason();
         qCWarning(lcCatalog).noquote() << "edit not saved:" << platform::logText(reason);
-        fdqry1.cancel();
+        sharedQuery.cancel();
         return reason;
     }
 }
@@ -33,10 +36,10 @@ void CatalogModule::runList(const QString& sql, const QStringList& parameters) {
     if (const auto failure = savePendingEdit()) {
         Q_EMIT editNotSaved(*failure);
     }
-    fdqry1.close();
-    fdqry1.setSql(sql);
+    sharedQuery.close();
+    sharedQuery.setSql(sql);
     try {
-        fdqry1.open(parameters);
+        sharedQuery.open(parameters);
     } catch (...) {
         qCWarning(lcCatalog).noquote()
             << "list failed:" << sql.simplified() + u':' << platform::logText(currentErrorReason());
@@ -52,24 +55,24 @@ void CatalogModule::newestFirstList() { runList(statements::kNewestFirstList); }
 
 int CatalogModule::imageLookup(const QString& url) {
     runList(statements::kImageLookup, {url});
-    return fdqry1.rowCount();
+    return sharedQuery.rowCount();
 }
 
 QString CatalogModule::currentText(int field) const {
-    if (!fdqry1.isOpen()) {
+    if (!sharedQuery.isOpen()) {
         throw Error(QStringLiteral("fdqry1: Cannot perform this operation on a closed dataset"));
     }
-    if (fdqry1.currentRow() < 0) {
+    if (sharedQuery.currentRow() < 0) {
         return {};
     }
-    if (field < 0 || field >= fdqry1.fieldCount()) {
+    if (field < 0 || field >= sharedQuery.fieldCount()) {
         throw Error(QStringLiteral("fdqry1: Field not found"));
     }
-    return fdqry1.value(fdqry1.currentRow(), field).toString();
+    return sharedQuery.value(sharedQuery.currentRow(), field).toString();
 }
 
 QString CatalogModule::currentImage() const {
-    return currentText(fdqry1.fieldIndex(QStringLiteral("image")));
+    return currentText(sharedQuery.fieldIndex(QStringLiteral("image")));
 }
 
 QString CatalogModule::currentSecondColumn() const { return currentText(1); }

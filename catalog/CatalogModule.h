@@ -38,10 +38,10 @@ public:
 
     // The connection is declared first: destroyed last, after the query has let go of
     // its statement.
-    SqliteConnection con1;      // the catalog file "image.db"
-    SqlWaitSignal fdgxwtcrsr1;  // the SQL wait, for the wait pointer
-    Dataset fdqry1;             // the one shared query: the grid's and the fields' rows
-    DataSource ds1;             // what the bound fields read and write through
+    SqliteConnection connection;  // the catalog file "image.db"
+    SqlWaitSignal sqlWait;        // the SQL wait, for the wait pointer
+    Dataset sharedQuery;          // the one shared query: the grid's and the fields' rows
+    DataSource dataSource;        // what the bound fields read and write through
 
 Q_SIGNALS:
     // An edit under way could not be saved before the rows were replaced.

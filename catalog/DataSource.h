@@ -7,7 +7,7 @@ namespace daypaper::catalog {
 
 class Dataset;
 
-// The data source (ds1) through which bound controls read and change the current row
+// The data source through which bound controls read and change the current row
 // of the shared query. Automatic edit is on: changing a field starts an edit.
 class DataSource : public QObject {
     Q_OBJECT

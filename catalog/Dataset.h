@@ -15,7 +15,7 @@ class SqliteConnection;
 class SqliteStatement;
 class SqlWaitSignal;
 
-// The one shared query (fdqry1): a result set over one statement, fetched 50 rows at
+// The one shared query: a result set over one statement, fetched 50 rows at
 // a time, with a current row that can be edited, posted back by id, or deleted.
 // Lives on the user interface thread; its signals drive the grid and bound fields.
 class Dataset : public QObject {

@@ -6,7 +6,7 @@
 
 namespace daypaper::catalog {
 
-// The SQL wait (fdgxwtcrsr1): reports a wait from the start of a statement until
+// The SQL wait: reports a wait from the start of a statement until
 // 50 ms have passed since the last statement finished, so that statements in quick
 // succession make one unbroken wait. The user interface shows the wait pointer for
 // it. Used on the user interface thread only.

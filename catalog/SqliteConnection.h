@@ -7,7 +7,7 @@ struct sqlite3;
 
 namespace daypaper::catalog {
 
-// The one connection to the catalog file (con1). Closed until the first operation
+// The one connection to the catalog file. Closed until the first operation
 // opens it; then open until destroyed. The engine never waits for another process's
 // lock, and every statement commits on its own.
 class SqliteConnection {

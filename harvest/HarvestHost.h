@@ -11,7 +11,7 @@ namespace daypaper::harvest {
 // an error there is raised again in the worker.
 class HarvestHost {
 public:
-    enum class Label { Status, File, Date };  // lbl1, lbl2, lbl9
+    enum class Label { Status, File, Date };  // the window's status, file and date labels
 
     virtual ~HarvestHost() = default;
 

@@ -12,7 +12,7 @@ class RunStrings;
 // download was started, or a new one whose download could not be started.
 enum class DayPicture { Known, New, NotDownloaded };
 
-// One harvest run (ziazaitup): reads the home page, the snippet page and the picture
+// One harvest run: reads the home page, the snippet page and the picture
 // archive, asks the catalog whether the day's picture is known, and either starts
 // its download and arms the exit timer or reports it as known. A failure ends the
 // run by raising it; the worker rule drops it silently.

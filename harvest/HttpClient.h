@@ -14,7 +14,7 @@ namespace daypaper::harvest {
 
 class CookieJar;
 
-// The one HTTP client (idhtp1): http and https GET requests, https verified against
+// The one HTTP client: http and https GET requests, https verified against
 // the system's certificate store, with exactly the headers Host, Accept, User-Agent
 // and Cookie, never credentials; the address sent as the caller passes it; cookies
 // kept in memory for the program's life, Secure ones sent over https only; redirects

@@ -65,7 +65,7 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     : QWidget(parent),
       catalog_(catalog),
       serviceBaseAddress_(std::move(serviceBaseAddress)),
-      idhtp1(std::make_shared<harvest::HttpClient>()) {
+      http_(std::make_shared<harvest::HttpClient>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     QFont font;
@@ -79,7 +79,7 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     resize(kClientWidth, kClientHeight);
 
     context_ = std::make_shared<WorkerContext>();
-    context_->http = idhtp1;
+    context_->http = http_;
     context_->strings = std::move(runStrings);
     context_->serviceBaseAddress = serviceBaseAddress_;
     context_->host = std::make_shared<MainWindowHost>(
@@ -87,12 +87,12 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
             if (const auto shared = context.lock()) {
                 // Held from before the worker starts, so that no exit comes in between.
                 auto finish = std::make_shared<threads::FinishBeforeExit>();
-                threads::startWorker([shared, entry, finish] { doal(*shared, entry); });
+                threads::startWorker([shared, entry, finish] { downloadJob(*shared, entry); });
             }
         });
 
     for (int i = 0; i < 3; ++i) {
-        il1 << pixelIcon(QStringLiteral(":/icons/il1-%1-%2.argb").arg(i), {24, 48});
+        menuIcons_ << pixelIcon(QStringLiteral(":/icons/il1-%1-%2.argb").arg(i), {24, 48});
     }
     buildPanel();
     buildGrid();
@@ -100,26 +100,26 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pnl1);
-    layout->addWidget(dbgrdh1, 1);
+    layout->addWidget(panel_);
+    layout->addWidget(grid_, 1);
 
     // The panel first, then the grid; within the panel the stored order.
-    QWidget* previous = btn2;
-    for (QWidget* next :
-         {static_cast<QWidget*>(edtdate), static_cast<QWidget*>(dbdthimage),
-          static_cast<QWidget*>(dbmhexplain), static_cast<QWidget*>(dbdthcaption),
-          static_cast<QWidget*>(dbdthID), static_cast<QWidget*>(btn3), static_cast<QWidget*>(dbgrdh1)}) {
+    QWidget* previous = harvestButton_;
+    for (QWidget* next : {static_cast<QWidget*>(dateEdit_), static_cast<QWidget*>(addressEdit_),
+                          static_cast<QWidget*>(descriptionEdit_), static_cast<QWidget*>(captionEdit_),
+                          static_cast<QWidget*>(idEdit_), static_cast<QWidget*>(showAllButton_),
+                          static_cast<QWidget*>(grid_)}) {
         setTabOrder(previous, next);
         previous = next;
     }
-    btn2->setFocus();
+    harvestButton_->setFocus();
 
-    tmr1 = new QTimer(this);
-    tmr1->setObjectName(QStringLiteral("tmr1"));
-    tmr1->setInterval(kExitTickMs);
-    connect(tmr1, &QTimer::timeout, this, [this] { guarded([this] { tmr1Timer(); }); });
+    exitTimer_ = new QTimer(this);
+    exitTimer_->setObjectName(QStringLiteral("tmr1"));
+    exitTimer_->setInterval(kExitTickMs);
+    connect(exitTimer_, &QTimer::timeout, this, [this] { guarded([this] { onExitTick(); }); });
 
-    new WaitPointer(catalog_.fdgxwtcrsr1, this);
+    new WaitPointer(catalog_.sqlWait, this);
 
     // The harvest replaces the rows while the user may be typing: a save that fails
     // then is shown once the catalog operation has ended, as a failed save always is.
@@ -143,85 +143,87 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::buildPanel() {
-    pnl1 = new QFrame(this);
-    pnl1->setObjectName(QStringLiteral("pnl1"));
-    pnl1->setFrameShape(QFrame::StyledPanel);
-    pnl1->setFixedHeight(kPanelHeight);
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("pnl1"));
+    panel_->setFrameShape(QFrame::StyledPanel);
+    panel_->setFixedHeight(kPanelHeight);
 
-    lbl1 = label(pnl1, "lbl1", QStringLiteral("lbl1"), 16, 12);
-    lbl2 = label(pnl1, "lbl2", QStringLiteral("lbl2"), 16, 31);
-    lbl8 = new LinkLabel(serviceBaseAddress_ + u'/', pnl1);
-    lbl8->setObjectName(QStringLiteral("lbl8"));
-    lbl8->setStyleSheet(QStringLiteral("color: lime;"));
-    lbl8->setCursor(Qt::PointingHandCursor);
-    lbl8->move(296, 31);
-    lbl8->adjustSize();
-    connect(lbl8, &LinkLabel::clicked, this, [this] { guarded([this] { lbl8Click(); }); });
-    lbl3 = label(pnl1, "lbl3", QStringLiteral("ID"), 30, 62);
-    lbl4 = label(pnl1, "lbl4", QStringLiteral("标题"), 17, 85);
-    lbl5 = label(pnl1, "lbl5", QStringLiteral("相关"), 17, 134);
-    lbl6 = label(pnl1, "lbl6", QStringLiteral("图像"), 17, 230);
-    lbl7 = label(pnl1, "lbl7", QStringLiteral("日期"), 17, 258);
-    lbl9 = label(pnl1, "lbl9", QStringLiteral("lbl9"), 264, 258);
+    statusLabel_ = label(panel_, "lbl1", QStringLiteral("lbl1"), 16, 12);
+    fileLabel_ = label(panel_, "lbl2", QStringLiteral("lbl2"), 16, 31);
+    serviceLink_ = new LinkLabel(serviceBaseAddress_ + u'/', panel_);
+    serviceLink_->setObjectName(QStringLiteral("lbl8"));
+    serviceLink_->setStyleSheet(QStringLiteral("color: lime;"));
+    serviceLink_->setCursor(Qt::PointingHandCursor);
+    serviceLink_->move(296, 31);
+    serviceLink_->adjustSize();
+    connect(serviceLink_, &LinkLabel::clicked, this, [this] { guarded([this] { onServiceLink(); }); });
+    idLabel_ = label(panel_, "lbl3", QStringLiteral("ID"), 30, 62);
+    captionLabel_ = label(panel_, "lbl4", QStringLiteral("标题"), 17, 85);
+    descriptionLabel_ = label(panel_, "lbl5", QStringLiteral("相关"), 17, 134);
+    addressLabel_ = label(panel_, "lbl6", QStringLiteral("图像"), 17, 230);
+    dateFieldLabel_ = label(panel_, "lbl7", QStringLiteral("日期"), 17, 258);
+    dateLabel_ = label(panel_, "lbl9", QStringLiteral("lbl9"), 264, 258);
 
-    btn1 = placed(new QPushButton(QStringLiteral("保存到数据库"), pnl1), "btn1", {16, 175, 85, 25});
-    btn1->hide();
-    btn2 = placed(new EnterButton(QStringLiteral("重新下载"), pnl1), "btn2", {400, 26, 75, 25});
-    connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { btn2Click(); }); });
-    btn3 = placed(new EnterButton(QStringLiteral("显示全部"), pnl1), "btn3", {400, 256, 75, 25});
-    connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { btn3Click(); }); });
+    saveButton_ = placed(new QPushButton(QStringLiteral("保存到数据库"), panel_), "btn1", {16, 175, 85, 25});
+    saveButton_->hide();
+    harvestButton_ = placed(new EnterButton(QStringLiteral("重新下载"), panel_), "btn2", {400, 26, 75, 25});
+    connect(harvestButton_, &QPushButton::clicked, this, [this] { guarded([this] { onHarvestAgain(); }); });
+    showAllButton_ = placed(new EnterButton(QStringLiteral("显示全部"), panel_), "btn3", {400, 256, 75, 25});
+    connect(showAllButton_, &QPushButton::clicked, this, [this] { guarded([this] { onShowAll(); }); });
 
-    catalog::DataSource& ds1 = catalog_.ds1;
-    edtdate = placed(new DbDateEdit(ds1, QStringLiteral("date"), pnl1), "edtdate", {48, 254, 193, 21});
-    dbdthimage = placed(new DbEdit(ds1, QStringLiteral("image"), pnl1), "dbdthimage", {48, 226, 427, 21});
-    dbmhexplain =
-        placed(new DbMemo(ds1, QStringLiteral("explain"), pnl1), "dbmhexplain", {48, 111, 427, 109});
-    dbdthcaption =
-        placed(new DbEdit(ds1, QStringLiteral("caption"), pnl1), "dbdthcaption", {48, 84, 427, 21});
-    dbdthID = placed(new DbEdit(ds1, QStringLiteral("ID"), pnl1), "dbdthID", {48, 57, 427, 21});
-    dbdthID->setStyleSheet(QStringLiteral("color: red;"));
+    catalog::DataSource& dataSource = catalog_.dataSource;
+    dateEdit_ =
+        placed(new DbDateEdit(dataSource, QStringLiteral("date"), panel_), "edtdate", {48, 254, 193, 21});
+    addressEdit_ =
+        placed(new DbEdit(dataSource, QStringLiteral("image"), panel_), "dbdthimage", {48, 226, 427, 21});
+    descriptionEdit_ =
+        placed(new DbMemo(dataSource, QStringLiteral("explain"), panel_), "dbmhexplain", {48, 111, 427, 109});
+    captionEdit_ =
+        placed(new DbEdit(dataSource, QStringLiteral("caption"), panel_), "dbdthcaption", {48, 84, 427, 21});
+    idEdit_ = placed(new DbEdit(dataSource, QStringLiteral("ID"), panel_), "dbdthID", {48, 57, 427, 21});
+    idEdit_->setStyleSheet(QStringLiteral("color: red;"));
 }
 
 void MainWindow::buildGrid() {
-    dbgrdh1 = new CatalogGrid(catalog_.fdqry1, this);
-    dbgrdh1->setObjectName(QStringLiteral("dbgrdh1"));
-    connect(dbgrdh1, &CatalogGrid::cellClicked, this, [this] { guarded([this] { dbgrdh1CellClick(); }); });
+    grid_ = new CatalogGrid(catalog_.sharedQuery, this);
+    grid_->setObjectName(QStringLiteral("dbgrdh1"));
+    connect(grid_, &CatalogGrid::cellClicked, this, [this] { guarded([this] { showRowPicture(); }); });
 
-    act1 = new QAction(il1.value(2), QStringLiteral("重新打开图片"), this);
-    act1->setObjectName(QStringLiteral("act1"));
-    connect(act1, &QAction::triggered, this, [this] { guarded([this] { act1Execute(); }); });
-    pm1 = new QMenu(this);
-    pm1->setObjectName(QStringLiteral("pm1"));
-    pm1->addAction(act1);  // the item N1
-    dbgrdh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgrdh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pm1->popup(dbgrdh1->viewport()->mapToGlobal(at)); });
+    openAddressAction_ = new QAction(menuIcons_.value(2), QStringLiteral("重新打开图片"), this);
+    openAddressAction_->setObjectName(QStringLiteral("act1"));
+    connect(openAddressAction_, &QAction::triggered, this, [this] { guarded([this] { openRowAddress(); }); });
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName(QStringLiteral("pm1"));
+    gridMenu_->addAction(openAddressAction_);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::FormCreate() {
+void MainWindow::startWorkers() {
     // When the harvest worker cannot be made, the error leaves here and the list
     // worker is not started either.
-    threads::startWorker([context = context_] { ziazaitup(*context); });
-    threads::startWorker([context = context_] { DuQuShuJuKu(*context); });
+    threads::startWorker([context = context_] { harvestJob(*context); });
+    threads::startWorker([context = context_] { recentListJob(*context); });
 }
 
-void MainWindow::btn1Click() { saveCatalogEntry(runWideEntry(*context_->strings)); }
+void MainWindow::onSaveEntry() { saveCatalogEntry(runWideEntry(*context_->strings)); }
 
 void MainWindow::saveCatalogEntry(const harvest::DayEntry& entry) {
     saveRunCatalogEntry(catalog_, context_->strings, entry);
 }
 
-void MainWindow::btn2Click() {
-    threads::startWorker([context = context_] { ziazaitup(*context); });
+void MainWindow::onHarvestAgain() {
+    threads::startWorker([context = context_] { harvestJob(*context); });
 }
 
-void MainWindow::btn3Click() { catalog_.fullList(); }
+void MainWindow::onShowAll() { catalog_.fullList(); }
 
-void MainWindow::lbl8Click() { openAddress(QUrl(serviceBaseAddress_)); }
+void MainWindow::onServiceLink() { openAddress(QUrl(serviceBaseAddress_)); }
 
-void MainWindow::act1Execute() {
+void MainWindow::openRowAddress() {
     const QString address = catalog_.currentImage();
     // The catalog is editable by the user: only web addresses go to the desktop, so
     // that no stored text can start a program or open a local file.
@@ -231,26 +233,26 @@ void MainWindow::act1Execute() {
     }
 }
 
-void MainWindow::dbgrdh1CellClick() {
+void MainWindow::showRowPicture() {
     const QString name = harvest::storedPictureName(harvest::lastSegment(catalog_.currentImage()));
     if (name.isEmpty()) {
         return;
     }
     const QString path = harvest::imageFolder() + name;
-    if (!QFileInfo(path).isFile() || !form3_) {
+    if (!QFileInfo(path).isFile() || !pictureWindow_) {
         return;
     }
-    form3_->setWindowTitle(catalog_.currentSecondColumn());
+    pictureWindow_->setWindowTitle(catalog_.currentSecondColumn());
     // Shown, and made the wallpaper, once it is decoded (showClickedPicture).
     clickedPicture_ = path;
-    form3_->loadPicture(path);
+    pictureWindow_->loadPicture(path);
 }
 
-void MainWindow::setPictureWindow(PictureWindow* form3) {
-    form3_ = form3;
-    connect(form3_, &PictureWindow::pictureLoaded, this,
+void MainWindow::setPictureWindow(PictureWindow* pictureWindow) {
+    pictureWindow_ = pictureWindow;
+    connect(pictureWindow_, &PictureWindow::pictureLoaded, this,
             [this](const QString& path) { guarded([&] { showClickedPicture(path); }); });
-    connect(form3_, &PictureWindow::pictureNotLoaded, this,
+    connect(pictureWindow_, &PictureWindow::pictureNotLoaded, this,
             [this](const QString& path, const QString& reason) {
                 if (path == clickedPicture_) {
                     clickedPicture_.clear();
@@ -265,36 +267,36 @@ void MainWindow::showClickedPicture(const QString& path) {
     }
     clickedPicture_.clear();
     const QRect outer = frameGeometry();
-    form3_->move(outer.left() + outer.width(), outer.top());
-    form3_->show();
-    form3_->raise();
+    pictureWindow_->move(outer.left() + outer.width(), outer.top());
+    pictureWindow_->show();
+    pictureWindow_->raise();
     harvest::setWallpaperWithoutWaiting(path);
 }
 
-void MainWindow::tmr1Timer() { QCoreApplication::quit(); }
+void MainWindow::onExitTick() { QCoreApplication::quit(); }
 
 void MainWindow::setHarvestLabel(harvest::HarvestHost::Label label, const QString& text) {
     using Label = harvest::HarvestHost::Label;
-    QLabel* target = label == Label::Status ? lbl1 : label == Label::File ? lbl2 : lbl9;
+    QLabel* target = label == Label::Status ? statusLabel_ : label == Label::File ? fileLabel_ : dateLabel_;
     target->setText(text);
     target->adjustSize();
 }
 
-void MainWindow::showExplainText(const QString& text) { dbmhexplain->showDisplayText(text); }
+void MainWindow::showExplainText(const QString& text) { descriptionEdit_->showDisplayText(text); }
 
 void MainWindow::armExitTimer() {
-    if (!tmr1->isActive()) {
-        tmr1->start();
+    if (!exitTimer_->isActive()) {
+        exitTimer_->start();
     }
 }
 
-void MainWindow::ziazaitup(const WorkerContext& context) {
+void MainWindow::harvestJob(const WorkerContext& context) {
     harvest::runHarvest(*context.http, *context.strings, *context.host, context.serviceBaseAddress);
 }
 
-void MainWindow::DuQuShuJuKu(const WorkerContext& context) { context.host->recentList(); }
+void MainWindow::recentListJob(const WorkerContext& context) { context.host->recentList(); }
 
-void MainWindow::doal(const WorkerContext& context, const harvest::DayEntry& entry) {
+void MainWindow::downloadJob(const WorkerContext& context, const harvest::DayEntry& entry) {
     harvest::downloadPicture(*context.http, *context.host, entry);
 }
 

@@ -1,30 +1,5 @@
 #pragma once
 
-// The main window ("Form1"). Its members keep the names the program's layout gives
-// them; what each one is to the user:
-//
-// | member        | what the user sees                                               |
-// |---------------|------------------------------------------------------------------|
-// | pnl1          | the upper panel holding the labels, bound fields and buttons     |
-// | lbl1          | status line: the download's outcome, or "已存在" and the address |
-// | lbl2          | the stored picture's file name, or "停止下载"                      |
-// | lbl9          | today's date ("今天：yyyy-mm-dd")                                   |
-// | lbl8          | the green service address; a click opens it in the browser       |
-// | lbl3..lbl7    | captions of the bound fields: "ID", "标题", "相关", "图像", "日期"   |
-// | dbdthID       | bound edit of the current row's id (red)                         |
-// | dbdthcaption  | bound edit of the caption                                        |
-// | dbmhexplain   | bound memo of the description                                    |
-// | dbdthimage    | bound edit of the picture's web address                          |
-// | edtdate       | bound date editor of the date                                    |
-// | btn1          | hidden "保存到数据库" (save to catalog)                              |
-// | btn2          | "重新下载" (download again): one more harvest                       |
-// | btn3          | "显示全部" (show all): the full list                                |
-// | dbgrdh1       | the catalog grid below the panel                                 |
-// | pm1, act1     | the grid's context menu and its "重新打开图片" (open the address)     |
-// | il1           | the pictures of the context menu                                 |
-// | tmr1          | the exit timer (not visible)                                     |
-// | idhtp1        | the HTTP client (not visible)                                    |
-
 #include "harvest/HarvestHost.h"
 
 #include <QIcon>
@@ -72,17 +47,17 @@ public:
     ~MainWindow() override;
 
     // Handlers, on the user interface thread.
-    void FormCreate();        // the window exists: start the harvest, then the first list
-    void btn1Click();         // the hidden button: save the catalog entry
-    void btn2Click();         // "重新下载": one more harvest worker
-    void btn3Click();         // "显示全部": the full list
-    void lbl8Click();         // the service address: open it in the browser
-    void act1Execute();       // "重新打开图片": open the current row's web address
-    void dbgrdh1CellClick();  // a data cell: show the stored picture, make it the wallpaper
-    void tmr1Timer();         // the exit timer's tick: end the program
+    void startWorkers();    // the window exists: start the harvest, then the first list
+    void onSaveEntry();     // the hidden button: save the catalog entry
+    void onHarvestAgain();  // "重新下载": one more harvest worker
+    void onShowAll();       // "显示全部": the full list
+    void onServiceLink();   // the service address: open it in the browser
+    void openRowAddress();  // "重新打开图片": open the current row's web address
+    void showRowPicture();  // a data cell: show the stored picture, make it the wallpaper
+    void onExitTick();      // the exit timer's tick: end the program
 
     // The picture window that row clicks show; made after the main window.
-    void setPictureWindow(PictureWindow* form3);
+    void setPictureWindow(PictureWindow* pictureWindow);
 
     // What the harvest asks of the window, through its host.
     void setHarvestLabel(harvest::HarvestHost::Label label, const QString& text);
@@ -110,10 +85,10 @@ private:
     };
 
     // Worker jobs.
-    static void ziazaitup(const WorkerContext& context);    // the harvest run
-    static void DuQuShuJuKu(const WorkerContext& context);  // the first list (recent list)
-    static void doal(const WorkerContext& context,
-                     const harvest::DayEntry& entry);  // the download of a new picture
+    static void harvestJob(const WorkerContext& context);     // the harvest run
+    static void recentListJob(const WorkerContext& context);  // the first list (recent list)
+    static void downloadJob(const WorkerContext& context,
+                            const harvest::DayEntry& entry);  // the download of a new picture
 
     // A clicked row's picture has been decoded: show it beside the main window and make
     // it the wallpaper.
@@ -124,34 +99,34 @@ private:
     catalog::CatalogModule& catalog_;
     QString serviceBaseAddress_;
     // Shared so that workers still fetching at shutdown keep it alive.
-    std::shared_ptr<harvest::HttpClient> idhtp1;
+    std::shared_ptr<harvest::HttpClient> http_;
     std::shared_ptr<WorkerContext> context_;
-    PictureWindow* form3_ = nullptr;
+    PictureWindow* pictureWindow_ = nullptr;
     QString clickedPicture_;  // the picture of the last row clicked, while it is decoded
 
-    QFrame* pnl1 = nullptr;          // the upper panel
-    QLabel* lbl1 = nullptr;          // status line
-    QLabel* lbl2 = nullptr;          // stored file name, or "停止下载"
-    LinkLabel* lbl8 = nullptr;       // the service address, a link
-    QLabel* lbl3 = nullptr;          // "ID"
-    QLabel* lbl4 = nullptr;          // "标题"
-    QLabel* lbl5 = nullptr;          // "相关"
-    QLabel* lbl6 = nullptr;          // "图像"
-    QLabel* lbl7 = nullptr;          // "日期"
-    QLabel* lbl9 = nullptr;          // today's date
-    QPushButton* btn1 = nullptr;     // hidden: save to catalog
-    QPushButton* btn2 = nullptr;     // "重新下载"
-    QPushButton* btn3 = nullptr;     // "显示全部"
-    DbDateEdit* edtdate = nullptr;   // bound date
-    DbEdit* dbdthimage = nullptr;    // bound picture address
-    DbMemo* dbmhexplain = nullptr;   // bound description
-    DbEdit* dbdthcaption = nullptr;  // bound caption
-    DbEdit* dbdthID = nullptr;       // bound id
-    CatalogGrid* dbgrdh1 = nullptr;  // the catalog grid
-    QTimer* tmr1 = nullptr;          // the exit timer
-    QMenu* pm1 = nullptr;            // the grid's context menu
-    QAction* act1 = nullptr;         // "重新打开图片"
-    QList<QIcon> il1;                // the context menu's pictures
+    QFrame* panel_ = nullptr;               // the upper panel
+    QLabel* statusLabel_ = nullptr;         // status line
+    QLabel* fileLabel_ = nullptr;           // stored file name, or "停止下载"
+    LinkLabel* serviceLink_ = nullptr;      // the service address, a link
+    QLabel* idLabel_ = nullptr;             // "ID"
+    QLabel* captionLabel_ = nullptr;        // "标题"
+    QLabel* descriptionLabel_ = nullptr;    // "相关"
+    QLabel* addressLabel_ = nullptr;        // "图像"
+    QLabel* dateFieldLabel_ = nullptr;      // "日期"
+    QLabel* dateLabel_ = nullptr;           // today's date
+    QPushButton* saveButton_ = nullptr;     // hidden: save to catalog
+    QPushButton* harvestButton_ = nullptr;  // "重新下载"
+    QPushButton* showAllButton_ = nullptr;  // "显示全部"
+    DbDateEdit* dateEdit_ = nullptr;        // bound date
+    DbEdit* addressEdit_ = nullptr;         // bound picture address
+    DbMemo* descriptionEdit_ = nullptr;     // bound description
+    DbEdit* captionEdit_ = nullptr;         // bound caption
+    DbEdit* idEdit_ = nullptr;              // bound id
+    CatalogGrid* grid_ = nullptr;           // the catalog grid
+    QTimer* exitTimer_ = nullptr;           // the exit timer
+    QMenu* gridMenu_ = nullptr;             // the grid's context menu
+    QAction* openAddressAction_ = nullptr;  // "重新打开图片"
+    QList<QIcon> menuIcons_;                // the context menu's pictures
 };
 
 }  // namespace daypaper::ui

@@ -19,13 +19,13 @@ PictureWindow::PictureWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setAutoFillBackground(true);
     resize(505, 231);
 
-    img1 = new QLabel(this);
-    img1->setObjectName(QStringLiteral("img1"));
-    img1->setScaledContents(true);
-    img1->setMinimumSize(1, 1);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("img1"));
+    picture_->setScaledContents(true);
+    picture_->setMinimumSize(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(img1);
+    layout->addWidget(picture_);
 
     // A decode that ends after the window is gone reports to nobody.
     decoding_ = new QFutureWatcher<Decoded>(this);
@@ -34,8 +34,8 @@ PictureWindow::PictureWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
 PictureWindow::~PictureWindow() = default;
 
-// img1 fills the client area; the window's own size holds even before it is first
-// shown, when its layout has not yet sized img1.
+// picture_ fills the client area; the window's own size holds even before it is first
+// shown, when its layout has not yet sized picture_.
 QSize PictureWindow::decodeSize() const { return size() * devicePixelRatioF(); }
 
 void PictureWindow::loadPicture(const QString& path) { decode(path, true); }
@@ -66,7 +66,7 @@ void PictureWindow::decoded() {
     }
     QPixmap picture = QPixmap::fromImage(result.image);
     picture.setDevicePixelRatio(devicePixelRatioF());
-    img1->setPixmap(picture);
+    picture_->setPixmap(picture);
     path_ = decodingPath_;
     decoded_ = decodingSize_;
     if (reportEnd_) {

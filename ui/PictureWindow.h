@@ -41,9 +41,9 @@ private:
     void decode(const QString& path, bool reportEnd);
     void decoded();
 
-    QLabel* img1 = nullptr;  // the picture, stretched over the whole client area
-    QString path_;           // the picture shown
-    QSize decoded_;          // the size it was decoded at
+    QLabel* picture_ = nullptr;  // the picture, stretched over the whole client area
+    QString path_;               // the picture shown
+    QSize decoded_;              // the size it was decoded at
     // The decode under way: its path, its size, and whether its end is reported (a
     // load asked for) or not (a decode again after a resize).
     QString decodingPath_;

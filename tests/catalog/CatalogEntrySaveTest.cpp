@@ -31,7 +31,7 @@ protected:
                   SQLITE_OK);
     }
     QString column(const char* name) {
-        return dm.fdqry1.value(0, dm.fdqry1.fieldIndex(QLatin1String(name))).toString();
+        return dm.sharedQuery.value(0, dm.sharedQuery.fieldIndex(QLatin1String(name))).toString();
     }
 
     TempCatalog catalog;
@@ -49,9 +49,9 @@ TEST_F(EntrySave, InsertsTheEntryAndShowsItFirstInTheNewestFirstList) {
     catalog.insert({"http://h/old.jpg", "old", "old", "2027-01-01"});
     dm.fullList();
     saveCatalogEntry(dm, values());
-    EXPECT_EQ(dm.fdqry1.sql(), "select * from image  order by id desc");
-    EXPECT_EQ(dm.fdqry1.rowCount(), 2);
-    EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+    EXPECT_EQ(dm.sharedQuery.sql(), "select * from image  order by id desc");
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 2);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 0);
     EXPECT_EQ(column("image"), url);
     EXPECT_EQ(column("caption"), caption);
     EXPECT_EQ(column("explain"), "说明");
@@ -64,8 +64,9 @@ TEST_F(EntrySave, AnAddressAlreadyCataloguedIsNotAddedAgain) {
     saveCatalogEntry(dm, values());
     caption = "the other run's caption";
     saveCatalogEntry(dm, values());
-    EXPECT_EQ(dm.fdqry1.sql(), "select * from image  order by id desc") << "the list is shown all the same";
-    ASSERT_EQ(dm.fdqry1.rowCount(), 1);
+    EXPECT_EQ(dm.sharedQuery.sql(), "select * from image  order by id desc")
+        << "the list is shown all the same";
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 1);
     EXPECT_EQ(column("caption"), "海边的灯塔 (© 'x'; \"y\")");
 }
 
@@ -73,7 +74,7 @@ TEST_F(EntrySave, FailedFirstInsertIsRetriedOnceWithAFullStopAndTheLaterDate) {
     refuseFirstAttempts();
     days = {QDate(2026, 12, 15), QDate(2026, 12, 16)};
     saveCatalogEntry(dm, values());
-    ASSERT_EQ(dm.fdqry1.rowCount(), 1);
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 1);
     EXPECT_EQ(column("explain"), ".");
     EXPECT_EQ(column("caption"), caption);
     EXPECT_EQ(column("date"), "2026-12-16") << "the retry reads the clock again";
@@ -92,7 +93,7 @@ TEST_F(EntrySave, WhenTheRetryFailsItsErrorReachesTheCallerAndNothingIsAdded) {
         EXPECT_TRUE(e.message().contains("locked")) << e.what();
     }
     EXPECT_EQ(explain, ".");
-    EXPECT_FALSE(dm.fdqry1.isOpen()) << "the grid stays empty";
+    EXPECT_FALSE(dm.sharedQuery.isOpen()) << "the grid stays empty";
     reader.fullList();
-    EXPECT_EQ(reader.fdqry1.rowCount(), 0);
+    EXPECT_EQ(reader.sharedQuery.rowCount(), 0);
 }

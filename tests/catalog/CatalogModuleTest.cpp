@@ -22,14 +22,14 @@ using daypaper::test::TempCatalog;
 namespace {
 
 QString pragma(CatalogModule& dm, const char* name) {
-    return daypaper::test::scalar(dm.con1.handle(), QStringLiteral("PRAGMA ") + QLatin1String(name));
+    return daypaper::test::scalar(dm.connection.handle(), QStringLiteral("PRAGMA ") + QLatin1String(name));
 }
 
 QStringList column(CatalogModule& dm, const QString& field) {
     QStringList values;
-    const int index = dm.fdqry1.fieldIndex(field);
-    for (int row = 0; row < dm.fdqry1.rowCount(); ++row) {
-        values << dm.fdqry1.value(row, index).toString();
+    const int index = dm.sharedQuery.fieldIndex(field);
+    for (int row = 0; row < dm.sharedQuery.rowCount(); ++row) {
+        values << dm.sharedQuery.value(row, index).toString();
     }
     return values;
 }
@@ -49,9 +49,9 @@ void fillSixty(TempCatalog& catalog) {
 TEST(CatalogModule, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
     TempCatalog catalog;
     CatalogModule dm(catalog.path());
-    EXPECT_FALSE(dm.con1.isOpen());
+    EXPECT_FALSE(dm.connection.isOpen());
     dm.recentList();
-    ASSERT_TRUE(dm.con1.isOpen());
+    ASSERT_TRUE(dm.connection.isOpen());
     EXPECT_EQ(pragma(dm, "cache_size"), "10000");
     EXPECT_EQ(pragma(dm, "locking_mode"), "exclusive");
     EXPECT_EQ(pragma(dm, "synchronous"), "2") << "FULL: a committed row survives a power cut";
@@ -66,26 +66,26 @@ TEST(CatalogModule, ListsOrderAndFetchFiftyAtATime) {
     CatalogModule dm(catalog.path());
 
     dm.recentList();
-    ASSERT_EQ(dm.fdqry1.rowCount(), 50);
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 50);
     // Latest date first; the two rows of one date by ascending id.
     EXPECT_EQ(column(dm, "id").mid(0, 4), (QStringList{"59", "60", "57", "58"}));
-    dm.fdqry1.fetchMore();
-    EXPECT_EQ(dm.fdqry1.rowCount(), 50);
-    EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+    dm.sharedQuery.fetchMore();
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 50);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 0);
 
     dm.fullList();
-    EXPECT_EQ(dm.fdqry1.rowCount(), 50);
-    EXPECT_TRUE(dm.fdqry1.canFetchMore());
-    dm.fdqry1.fetchMore();
-    EXPECT_EQ(dm.fdqry1.rowCount(), 60);
-    EXPECT_FALSE(dm.fdqry1.canFetchMore());
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 50);
+    EXPECT_TRUE(dm.sharedQuery.canFetchMore());
+    dm.sharedQuery.fetchMore();
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 60);
+    EXPECT_FALSE(dm.sharedQuery.canFetchMore());
     const QStringList dates = column(dm, "date");
     EXPECT_EQ(dates.first(), "2026-01-30");
     EXPECT_EQ(dates.last(), "2026-01-01");
 
     dm.newestFirstList();
-    EXPECT_EQ(dm.fdqry1.rowCount(), 50);
-    dm.fdqry1.fetchMore();
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 50);
+    dm.sharedQuery.fetchMore();
     const QStringList ids = column(dm, "id");
     ASSERT_EQ(ids.size(), 60);
     EXPECT_EQ(ids.first(), "60");
@@ -97,9 +97,9 @@ TEST(CatalogModule, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
     catalog.insert({"http://h/a.jpg", "标题", "相关", "2026-12-01"});
     CatalogModule dm(catalog.path());
     dm.recentList();
-    EXPECT_EQ(dm.fdqry1.fieldName(0), "id");
-    EXPECT_EQ(dm.fdqry1.fieldIndex("ID"), 0);
-    EXPECT_EQ(dm.fdqry1.fieldIndex("Id"), 0);
+    EXPECT_EQ(dm.sharedQuery.fieldName(0), "id");
+    EXPECT_EQ(dm.sharedQuery.fieldIndex("ID"), 0);
+    EXPECT_EQ(dm.sharedQuery.fieldIndex("Id"), 0);
     EXPECT_EQ(dm.currentSecondColumn(), "标题");
     EXPECT_EQ(dm.currentImage(), "http://h/a.jpg");
 }
@@ -118,7 +118,7 @@ TEST(CatalogModule, ImageLookupCountsExactMatchesNewestFirst) {
     for (const Case& c : {Case{"http://h/Twice.jpg", 2}, Case{"http://h/twice.jpg", 0},
                           Case{"http://h/once.jpg", 1}, Case{"", 0}}) {
         EXPECT_EQ(dm.imageLookup(QString::fromUtf8(c.url)), c.rows) << c.url;
-        EXPECT_EQ(dm.fdqry1.rowCount(), c.rows) << "the look-up's rows are the current result set";
+        EXPECT_EQ(dm.sharedQuery.rowCount(), c.rows) << "the look-up's rows are the current result set";
     }
     dm.imageLookup("http://h/Twice.jpg");
     EXPECT_EQ(dm.currentSecondColumn(), "new");
@@ -162,7 +162,7 @@ TEST(CatalogModule, MissingFileIsCreatedEmptyInTheCurrentFolder) {
         } catch (const Error& e) {
             EXPECT_TRUE(e.message().contains("no such table")) << e.what();
         }
-        EXPECT_FALSE(dm.fdqry1.isOpen());
+        EXPECT_FALSE(dm.sharedQuery.isOpen());
         EXPECT_TRUE(QFile::exists(dir.filePath("image.db")));
     }
     QDir::setCurrent(previous);
@@ -185,8 +185,8 @@ TEST(CatalogModule, FileThatIsNotADatabaseFailsAndStaysClosed) {
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains("not a database")) << e.what();
     }
-    EXPECT_FALSE(dm.con1.isOpen());
-    EXPECT_FALSE(dm.fdqry1.isOpen());
+    EXPECT_FALSE(dm.connection.isOpen());
+    EXPECT_FALSE(dm.sharedQuery.isOpen());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
@@ -222,7 +222,7 @@ TEST(CatalogModule, WriterLockMakesEveryOperationFail) {
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains("locked")) << e.what();
     }
-    EXPECT_FALSE(dm.fdqry1.isOpen());
+    EXPECT_FALSE(dm.sharedQuery.isOpen());
     EXPECT_THROW(dm.imageLookup("http://h/a.jpg"), Error);
     catalog.exec("ROLLBACK");
     EXPECT_EQ(dm.imageLookup("http://h/a.jpg"), 1) << "the next operation tries again";
@@ -232,13 +232,13 @@ TEST(CatalogModule, SqlWaitLastsUntilFiftyMillisecondsAfterTheLastStatement) {
     TempCatalog catalog;
     CatalogModule dm(catalog.path());
     std::vector<bool> changes;
-    QObject::connect(&dm.fdgxwtcrsr1, &daypaper::catalog::SqlWaitSignal::waitingChanged,
+    QObject::connect(&dm.sqlWait, &daypaper::catalog::SqlWaitSignal::waitingChanged,
                      [&](bool waiting) { changes.push_back(waiting); });
     dm.recentList();
     dm.fullList();
-    EXPECT_TRUE(dm.fdgxwtcrsr1.isWaiting());
+    EXPECT_TRUE(dm.sqlWait.isWaiting());
     EXPECT_EQ(changes, std::vector<bool>{true}) << "statements in quick succession make one wait";
-    EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.fdgxwtcrsr1.isWaiting(); }));
+    EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.sqlWait.isWaiting(); }));
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
@@ -267,25 +267,26 @@ TEST(CatalogModule, AnEditUnderWayIsSavedBeforeTheRowsAreReplacedAndAFailedSaveI
     QObject::connect(&dm, &CatalogModule::editNotSaved, [&](const QString& reason) { notSaved << reason; });
     const int caption = [&] {
         dm.recentList();
-        return dm.fdqry1.fieldIndex("caption");
+        return dm.sharedQuery.fieldIndex("caption");
     }();
 
-    dm.fdqry1.edit();
-    dm.fdqry1.setValue(caption, "typed");
+    dm.sharedQuery.edit();
+    dm.sharedQuery.setValue(caption, "typed");
     EXPECT_EQ(dm.imageLookup("http://h/1.jpg"), 1) << "the look-up replaces the rows";
     EXPECT_EQ(column(dm, "caption"), QStringList{"typed"}) << "after the edit was saved";
     EXPECT_TRUE(notSaved.isEmpty());
 
-    dm.fdqry1.edit();
-    dm.fdqry1.setValue(caption, "refused text");
+    dm.sharedQuery.edit();
+    dm.sharedQuery.setValue(caption, "refused text");
     dm.recentList();
     EXPECT_EQ(column(dm, "caption"), QStringList{"typed"}) << "the list is replaced all the same";
     EXPECT_EQ(notSaved, QStringList{"refused"});
     EXPECT_EQ(log.matching("daypaper.catalog warning: edit not saved: refused").size(), 1);
 
     EXPECT_EQ(dm.savePendingEdit(), std::nullopt) << "nothing pending";
-    dm.fdqry1.edit();
-    dm.fdqry1.setValue(caption, "refuse again");
+    dm.sharedQuery.edit();
+    dm.sharedQuery.setValue(caption, "refuse again");
     EXPECT_EQ(dm.savePendingEdit(), "refused");
-    EXPECT_EQ(dm.fdqry1.state(), daypaper::catalog::Dataset::State::Browse) << "the failed edit is dropped";
+    EXPECT_EQ(dm.sharedQuery.state(), daypaper::catalog::Dataset::State::Browse)
+        << "the failed edit is dropped";
 }

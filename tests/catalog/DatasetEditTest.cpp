@@ -31,7 +31,7 @@ protected:
     // written, its exclusive lock keeps every other connection out.
     QString stored(int id, const char* column) {
         return daypaper::test::scalar(
-            dm.con1.handle(),
+            dm.connection.handle(),
             QStringLiteral("select %1 from image where id = %2").arg(QLatin1String(column)).arg(id));
     }
 
@@ -50,75 +50,75 @@ protected:
 }  // namespace
 
 TEST_F(DatasetEdit, TypingStartsAnEditThatIsPostedWhenTheRowMoves) {
-    dm.ds1.setFieldValue("Caption", "it's \"新\"");
-    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Edit);
-    EXPECT_EQ(dm.ds1.fieldValue("caption"), "it's \"新\"");
+    dm.dataSource.setFieldValue("Caption", "it's \"新\"");
+    EXPECT_EQ(dm.sharedQuery.state(), Dataset::State::Edit);
+    EXPECT_EQ(dm.dataSource.fieldValue("caption"), "it's \"新\"");
     EXPECT_EQ(stored(3, "caption"), "c3") << "nothing is written before the post";
 
-    dm.fdqry1.setCurrentRow(1);
-    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Browse);
+    dm.sharedQuery.setCurrentRow(1);
+    EXPECT_EQ(dm.sharedQuery.state(), Dataset::State::Browse);
     EXPECT_EQ(stored(3, "caption"), "it's \"新\"");
     EXPECT_EQ(stored(3, "explain"), "e3") << "only changed columns are written";
     EXPECT_EQ(stored(2, "caption"), "c2") << "only the row with the current id";
-    EXPECT_EQ(dm.fdqry1.value(0, 1), "it's \"新\"");
+    EXPECT_EQ(dm.sharedQuery.value(0, 1), "it's \"新\"");
 }
 
 TEST_F(DatasetEdit, EditWithoutChangeWritesNothing) {
     // Another reader makes any write fail, so moving on proves nothing was written.
     CatalogModule reader(catalog.path());
     reader.recentList();
-    dm.fdqry1.edit();
-    dm.ds1.setFieldValue("caption", "c3");
-    EXPECT_NO_THROW(dm.fdqry1.setCurrentRow(2));
-    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Browse);
-    EXPECT_EQ(dm.fdqry1.currentRow(), 2);
+    dm.sharedQuery.edit();
+    dm.dataSource.setFieldValue("caption", "c3");
+    EXPECT_NO_THROW(dm.sharedQuery.setCurrentRow(2));
+    EXPECT_EQ(dm.sharedQuery.state(), Dataset::State::Browse);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 2);
 }
 
 TEST_F(DatasetEdit, ClosingTheDatasetItselfDropsAnUnpostedEdit) {
-    dm.ds1.setFieldValue("explain", "never stored");
-    dm.fdqry1.close();
+    dm.dataSource.setFieldValue("explain", "never stored");
+    dm.sharedQuery.close();
     EXPECT_EQ(stored(3, "explain"), "e3");
-    EXPECT_EQ(dm.ds1.fieldValue("explain"), QVariant()) << "closed: bound fields show nothing";
+    EXPECT_EQ(dm.dataSource.fieldValue("explain"), QVariant()) << "closed: bound fields show nothing";
 }
 
 TEST_F(DatasetEdit, FailedPostKeepsTheEditAndTheCurrentRow) {
     // A second module on the same file holds a read lock too, so this one cannot write.
     CatalogModule reader(catalog.path());
     reader.recentList();
-    dm.ds1.setFieldValue("caption", "changed");
+    dm.dataSource.setFieldValue("caption", "changed");
     try {
-        dm.fdqry1.setCurrentRow(1);
+        dm.sharedQuery.setCurrentRow(1);
         ADD_FAILURE() << "the post must fail while another connection reads";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains("locked")) << e.what();
     }
-    EXPECT_EQ(dm.fdqry1.currentRow(), 0);
-    EXPECT_EQ(dm.fdqry1.state(), Dataset::State::Edit);
-    EXPECT_EQ(dm.ds1.fieldValue("caption"), "changed");
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 0);
+    EXPECT_EQ(dm.sharedQuery.state(), Dataset::State::Edit);
+    EXPECT_EQ(dm.dataSource.fieldValue("caption"), "changed");
 }
 
 TEST_F(DatasetEdit, DeleteRemovesTheRowWithTheCurrentId) {
-    dm.fdqry1.setCurrentRow(1);
-    dm.fdqry1.deleteCurrent();
+    dm.sharedQuery.setCurrentRow(1);
+    dm.sharedQuery.deleteCurrent();
     EXPECT_EQ(storedIds(), "1,3");
-    EXPECT_EQ(dm.fdqry1.rowCount(), 2);
-    EXPECT_EQ(dm.fdqry1.currentRow(), 1);
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 2);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 1);
     EXPECT_EQ(dm.currentSecondColumn(), "c1");
 
-    dm.fdqry1.deleteCurrent();
-    dm.fdqry1.deleteCurrent();
-    EXPECT_EQ(dm.fdqry1.currentRow(), -1);
-    dm.fdqry1.deleteCurrent();  // empty: nothing happens
+    dm.sharedQuery.deleteCurrent();
+    dm.sharedQuery.deleteCurrent();
+    EXPECT_EQ(dm.sharedQuery.currentRow(), -1);
+    dm.sharedQuery.deleteCurrent();  // empty: nothing happens
     EXPECT_EQ(storedIds(), "");
 }
 
 TEST_F(DatasetEdit, EmptyOrClosedResultSetCannotBeEdited) {
     dm.imageLookup("http://h/none.jpg");
-    EXPECT_FALSE(dm.ds1.canModify("caption"));
-    EXPECT_THROW(dm.ds1.setFieldValue("caption", "x"), Error);
-    dm.fdqry1.close();
-    EXPECT_FALSE(dm.ds1.canModify("caption"));
-    EXPECT_THROW(dm.ds1.setFieldValue("caption", "x"), Error);
+    EXPECT_FALSE(dm.dataSource.canModify("caption"));
+    EXPECT_THROW(dm.dataSource.setFieldValue("caption", "x"), Error);
+    dm.sharedQuery.close();
+    EXPECT_FALSE(dm.dataSource.canModify("caption"));
+    EXPECT_THROW(dm.dataSource.setFieldValue("caption", "x"), Error);
 }
 
 namespace {
@@ -148,11 +148,11 @@ TEST(DatasetFetch, AnEditedRowIsNotDeliveredAgainByALaterFetch) {
     fillSixty(catalog);
     CatalogModule dm(catalog.path());
     dm.fullList();
-    ASSERT_EQ(dm.fdqry1.rowCount(), 50);
-    dm.ds1.setFieldValue("date", "2000-01-01");  // moves id 60 behind every unread row
-    dm.fdqry1.post();
-    dm.fdqry1.fetchMore();
-    const QStringList fetched = ids(dm.fdqry1);
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 50);
+    dm.dataSource.setFieldValue("date", "2000-01-01");  // moves id 60 behind every unread row
+    dm.sharedQuery.post();
+    dm.sharedQuery.fetchMore();
+    const QStringList fetched = ids(dm.sharedQuery);
     EXPECT_EQ(fetched.size(), 60);
     EXPECT_EQ(QSet<QString>(fetched.begin(), fetched.end()).size(), fetched.size()) << "no id twice";
 }
@@ -162,20 +162,21 @@ TEST(DatasetFetch, RowsFetchedAfterADeleteKeepTheirRecordsThroughSortAndUnsort) 
     fillSixty(catalog);
     CatalogModule dm(catalog.path());
     dm.fullList();
-    dm.fdqry1.deleteCurrent();  // id 60
-    dm.fdqry1.fetchMore();
-    ASSERT_EQ(dm.fdqry1.rowCount(), 59);
-    dm.fdqry1.setCurrentRow(49);
-    ASSERT_EQ(dm.fdqry1.value(49, 0), 10);
-    dm.fdqry1.sortRows(0, Qt::AscendingOrder);
-    dm.fdqry1.sortRows(0, Qt::DescendingOrder);
-    EXPECT_EQ(dm.fdqry1.value(dm.fdqry1.currentRow(), 0), 10) << "the current row stays on its record";
-    dm.fdqry1.unsortRows();
+    dm.sharedQuery.deleteCurrent();  // id 60
+    dm.sharedQuery.fetchMore();
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 59);
+    dm.sharedQuery.setCurrentRow(49);
+    ASSERT_EQ(dm.sharedQuery.value(49, 0), 10);
+    dm.sharedQuery.sortRows(0, Qt::AscendingOrder);
+    dm.sharedQuery.sortRows(0, Qt::DescendingOrder);
+    EXPECT_EQ(dm.sharedQuery.value(dm.sharedQuery.currentRow(), 0), 10)
+        << "the current row stays on its record";
+    dm.sharedQuery.unsortRows();
     QStringList delivered;
     for (int id = 59; id >= 1; --id)
         delivered << QString::number(id);
-    EXPECT_EQ(ids(dm.fdqry1), delivered);
-    EXPECT_EQ(dm.fdqry1.value(dm.fdqry1.currentRow(), 0), 10);
+    EXPECT_EQ(ids(dm.sharedQuery), delivered);
+    EXPECT_EQ(dm.sharedQuery.value(dm.sharedQuery.currentRow(), 0), 10);
 }
 
 TEST(DatasetFetch, FetchingMoreAfterEveryHeldRowWasDeletedLeavesNoCurrentRow) {
@@ -185,14 +186,14 @@ TEST(DatasetFetch, FetchingMoreAfterEveryHeldRowWasDeletedLeavesNoCurrentRow) {
     }
     CatalogModule dm(catalog.path());
     dm.newestFirstList();
-    while (dm.fdqry1.rowCount() > 0) {
-        dm.fdqry1.deleteCurrent();
+    while (dm.sharedQuery.rowCount() > 0) {
+        dm.sharedQuery.deleteCurrent();
     }
-    ASSERT_TRUE(dm.fdqry1.canFetchMore()) << "the statement has not said it is done";
-    dm.fdqry1.fetchMore();
-    EXPECT_EQ(dm.fdqry1.rowCount(), 0);
-    EXPECT_EQ(dm.fdqry1.currentRow(), -1);
-    EXPECT_FALSE(dm.fdqry1.currentId().isValid());
-    EXPECT_NO_THROW(dm.fdqry1.deleteCurrent());
-    EXPECT_THROW(dm.fdqry1.edit(), Error);
+    ASSERT_TRUE(dm.sharedQuery.canFetchMore()) << "the statement has not said it is done";
+    dm.sharedQuery.fetchMore();
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 0);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), -1);
+    EXPECT_FALSE(dm.sharedQuery.currentId().isValid());
+    EXPECT_NO_THROW(dm.sharedQuery.deleteCurrent());
+    EXPECT_THROW(dm.sharedQuery.edit(), Error);
 }

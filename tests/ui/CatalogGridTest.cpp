@@ -46,11 +46,11 @@ protected:
             list << grid.model()->index(row, 0).data().toString();
         return list;
     }
-    QString currentId() { return grid.model()->index(dm.fdqry1.currentRow(), 0).data().toString(); }
+    QString currentId() { return grid.model()->index(dm.sharedQuery.currentRow(), 0).data().toString(); }
 
     TempCatalog catalog;
     CatalogModule dm{catalog.path()};
-    CatalogGrid grid{dm.fdqry1, nullptr};
+    CatalogGrid grid{dm.sharedQuery, nullptr};
 };
 
 }  // namespace
@@ -111,12 +111,12 @@ TEST_F(Grid, CtrlClicksWaitForCtrlToBeReleasedAndNoMarkerRestoresDelivery) {
 }
 
 TEST_F(Grid, CurrentRowAndBoundValuesStayOnTheirRecordWhileSorted) {
-    dm.fdqry1.setCurrentRow(2);  // id 2
+    dm.sharedQuery.setCurrentRow(2);  // id 2
     grid.titleClicked(0, false);
     EXPECT_EQ(currentId(), "2");
-    EXPECT_EQ(grid.currentIndex().row(), dm.fdqry1.currentRow());
-    EXPECT_EQ(dm.ds1.fieldValue("caption"), "apple");
-    dm.ds1.setFieldValue("caption", "zucchini");
+    EXPECT_EQ(grid.currentIndex().row(), dm.sharedQuery.currentRow());
+    EXPECT_EQ(dm.dataSource.fieldValue("caption"), "apple");
+    dm.dataSource.setFieldValue("caption", "zucchini");
     grid.titleClicked(1, false);  // posts the edit, then sorts
     EXPECT_EQ(ids().first(), "2");
     EXPECT_EQ(currentId(), "2");
@@ -174,7 +174,7 @@ TEST_F(Grid, OnlyALeftClickReleasedOverADataCellCounts) {
     const QPoint cell = grid.visualRect(grid.model()->index(1, 1)).center();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
     ASSERT_EQ(clicks.size(), 1);
-    EXPECT_EQ(dm.fdqry1.currentRow(), 1) << "the press made the row current";
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 1) << "the press made the row current";
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, grid.viewport()->height() - 3));
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
@@ -202,7 +202,7 @@ TEST(GridModel, StaysAConsistentModelThroughOpenFetchSortAndDelete) {
                         QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
     }
     CatalogModule dm(catalog.path());
-    CatalogGrid grid(dm.fdqry1, nullptr);
+    CatalogGrid grid(dm.sharedQuery, nullptr);
     QStringList failures;
     modelFailures = &failures;
     const QtMessageHandler previous = qInstallMessageHandler(collectModelFailures);
@@ -237,7 +237,7 @@ TEST_F(Grid, ARefusedRowChangeKeepsTheGridOnTheQuerysRowAndASortThatFailedShowsN
     MessageBoxRecorder boxes;
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    dm.ds1.setFieldValue("ID", "not a number");  // its post fails: datatype mismatch
+    dm.dataSource.setFieldValue("ID", "not a number");  // its post fails: datatype mismatch
     for (const auto& move : std::vector<std::function<void()>>{
              [&] { grid.setCurrentIndex(grid.model()->index(2, 1)); },
              [&] { QTest::keyClick(&grid, Qt::Key_Down); },
@@ -247,7 +247,7 @@ TEST_F(Grid, ARefusedRowChangeKeepsTheGridOnTheQuerysRowAndASortThatFailedShowsN
              }}) {
         move();
         QCoreApplication::processEvents();
-        EXPECT_EQ(dm.fdqry1.currentRow(), 0);
+        EXPECT_EQ(dm.sharedQuery.currentRow(), 0);
         EXPECT_EQ(grid.currentIndex().row(), 0) << "the highlighted row is the query's row";
         EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 0);
     }
@@ -269,7 +269,7 @@ TEST_F(Grid, DeleteRemovesOnlyTheRecordThatWasCurrentWhenItAsked) {
     });
     grid.confirmDelete();
     daypaper::ui::setMessageBoxAnswerer(nullptr);
-    EXPECT_EQ(daypaper::test::scalar(dm.con1.handle(), "select count(*) from image"), "4")
+    EXPECT_EQ(daypaper::test::scalar(dm.connection.handle(), "select count(*) from image"), "4")
         << "id 4 was asked about and is no longer shown: nothing is deleted";
     EXPECT_EQ(ids(), QStringList{"3"});
 }
@@ -281,7 +281,7 @@ TEST(GridSort, RowsFetchedIntoASortedGridKeepTheViewWhereItWas) {
                         QStringLiteral("c%1").arg(i, 3, 10, QChar(u'0')), "e", "2026-12-01"});
     }
     CatalogModule dm(catalog.path());
-    CatalogGrid grid(dm.fdqry1, nullptr);
+    CatalogGrid grid(dm.sharedQuery, nullptr);
     dm.newestFirstList();
     grid.titleClicked(1, false);
     const QPersistentModelIndex kept = grid.model()->index(30, 1);

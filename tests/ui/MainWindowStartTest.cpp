@@ -79,15 +79,15 @@ TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     MessageBoxRecorder boxes;
     MainWindow form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 0) << "making the window starts nothing";
-    form.FormCreate();
+    form.startWorkers();
     EXPECT_EQ(launcher.launches, 2);
     EXPECT_EQ(form.windowTitle(), "Form1");
-    const QTimer* tmr1 = child<QTimer>(form, "tmr1");
-    EXPECT_FALSE(tmr1->isActive());
-    EXPECT_EQ(tmr1->interval(), 1000);
+    const QTimer* exitTimer_ = child<QTimer>(form, "tmr1");
+    EXPECT_FALSE(exitTimer_->isActive());
+    EXPECT_EQ(exitTimer_->interval(), 1000);
     EXPECT_TRUE(boxes.boxes.empty());
 
-    form.btn2Click();
+    form.onHarvestAgain();
     EXPECT_EQ(launcher.launches, 3) << "each press starts one more harvest worker";
 }
 
@@ -95,13 +95,13 @@ TEST_F(MainWindowStart, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNo
     RecordingLauncher launcher(/*fail=*/true);
     MessageBoxRecorder boxes;
     MainWindow form(dm, strings, kNoService);
-    daypaper::ui::guarded([&] { form.FormCreate(); });
+    daypaper::ui::guarded([&] { form.startWorkers(); });
     EXPECT_EQ(launcher.launches, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith("Thread creation error: "));
     EXPECT_TRUE(boxes.boxes[0].text.endsWith(u'.'));
 
-    daypaper::ui::guarded([&] { form.btn2Click(); });
+    daypaper::ui::guarded([&] { form.onHarvestAgain(); });
     EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
@@ -110,36 +110,36 @@ TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
         catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), "c", "e", "2026-12-01"});
     }
     MainWindow form(dm, strings, kNoService);
-    form.FormCreate();
-    CatalogGrid* dbgrdh1 = child<CatalogGrid>(form, "dbgrdh1");
-    ASSERT_TRUE(waitFor([&] { return dbgrdh1->model()->rowCount() == 3; }));
-    EXPECT_EQ(dbgrdh1->model()->columnCount(), 3);
-    EXPECT_EQ(dbgrdh1->currentIndex().row(), 0);
+    form.startWorkers();
+    CatalogGrid* grid_ = child<CatalogGrid>(form, "dbgrdh1");
+    ASSERT_TRUE(waitFor([&] { return grid_->model()->rowCount() == 3; }));
+    EXPECT_EQ(grid_->model()->columnCount(), 3);
+    EXPECT_EQ(grid_->currentIndex().row(), 0);
 
-    dbgrdh1->setCurrentIndex(dbgrdh1->model()->index(2, 0));
-    EXPECT_EQ(dm.fdqry1.currentRow(), 2) << "the grid moves the query's current row";
+    grid_->setCurrentIndex(grid_->model()->index(2, 0));
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 2) << "the grid moves the query's current row";
 }
 
 TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     MessageBoxRecorder boxes;
     catalog.exec("drop table image");
     MainWindow form(dm, strings, kNoService);
-    form.FormCreate();
-    ASSERT_TRUE(waitFor([&] { return dm.con1.isOpen(); }));
+    form.startWorkers();
+    ASSERT_TRUE(waitFor([&] { return dm.connection.isOpen(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(child<CatalogGrid>(form, "dbgrdh1")->model()->rowCount(), 0);
-    EXPECT_FALSE(dm.fdqry1.isOpen());
+    EXPECT_FALSE(dm.sharedQuery.isOpen());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
     MainWindow form(dm, strings, kNoService);
-    const QTimer* tmr1 = child<QTimer>(form, "tmr1");
+    const QTimer* exitTimer_ = child<QTimer>(form, "tmr1");
     form.armExitTimer();
-    ASSERT_TRUE(tmr1->isActive());
-    ASSERT_TRUE(waitFor([&] { return tmr1->remainingTime() <= 800; }));
+    ASSERT_TRUE(exitTimer_->isActive());
+    ASSERT_TRUE(waitFor([&] { return exitTimer_->remainingTime() <= 800; }));
     form.armExitTimer();
-    EXPECT_LE(tmr1->remainingTime(), 800);
+    EXPECT_LE(exitTimer_->remainingTime(), 800);
 }
 
 TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
@@ -171,19 +171,19 @@ TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOf
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
     MainWindow form(dm, strings, service.url({}));
-    form.FormCreate();
+    form.startWorkers();
     std::vector<int> waits;
     form.harvestHost().setWait([&](int ms) { waits.push_back(ms); });
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
-    const QLabel* lbl1 = child<QLabel>(form, "lbl1");
+    const QLabel* statusLabel_ = child<QLabel>(form, "lbl1");
     EXPECT_TRUE(child<QTimer>(form, "tmr1")->isActive());
     EXPECT_EQ(waits, std::vector<int>{10000});
     EXPECT_EQ(child<QLabel>(form, "lbl9")->text(), "今天：" + QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(lbl1->text(), "");
+    EXPECT_EQ(statusLabel_->text(), "");
     ASSERT_EQ(launcher.bodies.size(), 3u) << "harvest, list and download workers";
 
     ASSERT_TRUE(runWorker(launcher.bodies[2]));
-    EXPECT_EQ(lbl1->text(), "下载失败");
+    EXPECT_EQ(statusLabel_->text(), "下载失败");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "下载出错1 文件名：gone.jpg");
     EXPECT_EQ(boxes.boxes[0].title, daypaper::test::programTitle());
@@ -203,12 +203,12 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
                                               "{\"images\":[{\"url\":\"/known.jpg\"}]}")});
     RecordingLauncher launcher;
     MainWindow form(dm, strings, service.url({}));
-    form.FormCreate();
+    form.startWorkers();
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
-    const QLabel* lbl1 = child<QLabel>(form, "lbl1");
+    const QLabel* statusLabel_ = child<QLabel>(form, "lbl1");
     EXPECT_EQ(child<QLabel>(form, "lbl2")->text(), "停止下载");
-    EXPECT_EQ(lbl1->text(), "已存在" + known);
-    EXPECT_EQ(lbl1->size(), lbl1->sizeHint()) << "labels size themselves to their text";
+    EXPECT_EQ(statusLabel_->text(), "已存在" + known);
+    EXPECT_EQ(statusLabel_->size(), statusLabel_->sizeHint()) << "labels size themselves to their text";
     EXPECT_FALSE(child<QTimer>(form, "tmr1")->isActive());
     EXPECT_EQ(child<CatalogGrid>(form, "dbgrdh1")->model()->rowCount(), 1) << "the recent list is reopened";
     EXPECT_EQ(launcher.bodies.size(), 2u) << "no download worker";
@@ -216,12 +216,12 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
 
 TEST_F(MainWindowStart, PictureWindowIsOwnedByTheMainWindowAndHidden) {
     MainWindow form(dm, strings, kNoService);
-    daypaper::ui::PictureWindow form3(&form);
-    EXPECT_EQ(form3.windowTitle(), "图片显示窗口");
-    EXPECT_TRUE(form3.isWindow());
-    EXPECT_EQ(form3.parentWidget(), &form);
-    EXPECT_FALSE(form3.isVisible());
-    form3.show();
-    form3.close();
-    EXPECT_FALSE(form3.isVisible());
+    daypaper::ui::PictureWindow pictureWindow(&form);
+    EXPECT_EQ(pictureWindow.windowTitle(), "图片显示窗口");
+    EXPECT_TRUE(pictureWindow.isWindow());
+    EXPECT_EQ(pictureWindow.parentWidget(), &form);
+    EXPECT_FALSE(pictureWindow.isVisible());
+    pictureWindow.show();
+    pictureWindow.close();
+    EXPECT_FALSE(pictureWindow.isVisible());
 }

@@ -60,13 +60,15 @@ protected:
         }
     }
 
-    QString stored(const char* sql) { return daypaper::test::scalar(dm.con1.handle(), QLatin1String(sql)); }
+    QString stored(const char* sql) {
+        return daypaper::test::scalar(dm.connection.handle(), QLatin1String(sql));
+    }
 
     // Through the module's own connection: it keeps the catalog locked for others.
     void putOnlyRow(const QString& address) {
-        dm.fdqry1.close();
-        sqlite3_exec(dm.con1.handle(), "delete from image", nullptr, nullptr, nullptr);
-        daypaper::test::insertRow(dm.con1.handle(), {address, {}, {}, {}});
+        dm.sharedQuery.close();
+        sqlite3_exec(dm.connection.handle(), "delete from image", nullptr, nullptr, nullptr);
+        daypaper::test::insertRow(dm.connection.handle(), {address, {}, {}, {}});
     }
 
     QStringList opened;
@@ -215,7 +217,7 @@ TEST_F(MainWindow, AnEditThatCannotBeSavedIsShownInTheErrorBox) {
 TEST_F(MainWindow, ShowAllListsEveryRowOrShowsTheErrorWithEmptyFields) {
     fill(60);
     QTest::mouseClick(the<QPushButton>("btn3"), Qt::LeftButton);
-    ASSERT_EQ(dm.fdqry1.rowCount(), 50);
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 50);
     EXPECT_EQ(the<CatalogGrid>("dbgrdh1")->model()->rowCount(), 50);
     EXPECT_EQ(the<DbEdit>("dbdthcaption")->text(), "标题60") << "the latest date first";
     form->show();
@@ -225,8 +227,8 @@ TEST_F(MainWindow, ShowAllListsEveryRowOrShowsTheErrorWithEmptyFields) {
         << "scrolling fetches the rest";
 
     MessageBoxRecorder boxes;
-    dm.fdqry1.close();
-    ASSERT_EQ(sqlite3_exec(dm.con1.handle(), "drop table image", nullptr, nullptr, nullptr), SQLITE_OK);
+    dm.sharedQuery.close();
+    ASSERT_EQ(sqlite3_exec(dm.connection.handle(), "drop table image", nullptr, nullptr, nullptr), SQLITE_OK);
     QTest::mouseClick(the<QPushButton>("btn3"), Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "no such table: image.");
@@ -289,7 +291,7 @@ TEST_F(MainWindow, WaitPointerShowsWhileTheCatalogWaits) {
 }
 
 TEST_F(MainWindow, EnterPressesTheFocusedButton) {
-    runWorkers();  // the harvests btn2 starts
+    runWorkers();  // the harvests the button starts
     form->show();
     for (const char* name : {"btn2", "btn3"}) {
         QPushButton* button = the<QPushButton>(name);

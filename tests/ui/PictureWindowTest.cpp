@@ -49,8 +49,8 @@ protected:
         png.close();
 
         form = std::make_unique<MainWindow>(dm, strings, kNoService);
-        form3 = new ui::PictureWindow(form.get());
-        form->setPictureWindow(form3);
+        pictureWindow = new ui::PictureWindow(form.get());
+        form->setPictureWindow(pictureWindow);
         form->move(100, 50);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -62,52 +62,52 @@ protected:
     }
 
     void clickRow(int row) {
-        const CatalogGrid* dbgrdh1 = child<CatalogGrid>(*form, "dbgrdh1");
-        QTest::mouseClick(dbgrdh1->viewport(), Qt::LeftButton, {},
-                          dbgrdh1->visualRect(dbgrdh1->model()->index(row, 1)).center());
+        const CatalogGrid* grid_ = child<CatalogGrid>(*form, "dbgrdh1");
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {},
+                          grid_->visualRect(grid_->model()->index(row, 1)).center());
     }
     QString wallpaper() { return daypaper::test::wallpaperValue("Wallpaper"); }
 
     daypaper::test::EnvironmentGuard environment;
     QTemporaryDir config;
     std::unique_ptr<MainWindow> form;
-    ui::PictureWindow* form3 = nullptr;
+    ui::PictureWindow* pictureWindow = nullptr;
 };
 
 }  // namespace
 
 TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
-    EXPECT_EQ(form3->size(), QSize(505, 231));
-    EXPECT_FALSE(form3->isVisible());
+    EXPECT_EQ(pictureWindow->size(), QSize(505, 231));
+    EXPECT_FALSE(pictureWindow->isVisible());
     clickRow(0);
-    ASSERT_TRUE(waitFor([&] { return form3->isVisible(); }));
-    EXPECT_EQ(form3->windowTitle(), "灯塔");
-    const QLabel* img1 = child<QLabel>(*form3, "img1");
-    EXPECT_FALSE(img1->pixmap().isNull());
-    EXPECT_TRUE(img1->hasScaledContents()) << "stretched in both directions";
-    EXPECT_EQ(form3->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
+    ASSERT_TRUE(waitFor([&] { return pictureWindow->isVisible(); }));
+    EXPECT_EQ(pictureWindow->windowTitle(), "灯塔");
+    const QLabel* picture_ = child<QLabel>(*pictureWindow, "img1");
+    EXPECT_FALSE(picture_->pixmap().isNull());
+    EXPECT_TRUE(picture_->hasScaledContents()) << "stretched in both directions";
+    EXPECT_EQ(pictureWindow->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
     EXPECT_EQ(wallpaper(), imageFolder() + "Lighthouse_1920x1080.jpg");
 
-    form3->resize(300, 200);
+    pictureWindow->resize(300, 200);
     form->move(20, 30);
     QCoreApplication::processEvents();
     clickRow(0);
-    ASSERT_TRUE(waitFor([&] { return form3->pos().x() == form->frameGeometry().right() + 1; }));
-    EXPECT_EQ(form3->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()))
+    ASSERT_TRUE(waitFor([&] { return pictureWindow->pos().x() == form->frameGeometry().right() + 1; }));
+    EXPECT_EQ(pictureWindow->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()))
         << "it follows the main window";
-    EXPECT_EQ(form3->size(), QSize(300, 200)) << "and keeps the size the user gave it";
+    EXPECT_EQ(pictureWindow->size(), QSize(300, 200)) << "and keeps the size the user gave it";
 
-    form3->close();
-    EXPECT_FALSE(form3->isVisible());
-    EXPECT_TRUE(form3->isWindow()) << "closing only hides it";
+    pictureWindow->close();
+    EXPECT_FALSE(pictureWindow->isVisible());
+    EXPECT_TRUE(pictureWindow->isWindow()) << "closing only hides it";
 }
 
 TEST_F(PictureWindow, RowsWithoutAStoredPictureDoNothing) {
     MessageBoxRecorder boxes;
     for (int row : {1, 2}) {
         clickRow(row);
-        EXPECT_FALSE(form3->isVisible()) << row;
-        EXPECT_EQ(form3->windowTitle(), "图片显示窗口") << row;
+        EXPECT_FALSE(pictureWindow->isVisible()) << row;
+        EXPECT_EQ(pictureWindow->windowTitle(), "图片显示窗口") << row;
     }
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(wallpaper(), "<none>");
@@ -119,44 +119,44 @@ TEST_F(PictureWindow, AnUnknownKindShowsTheErrorAndNotTheWindow) {
     ASSERT_TRUE(waitFor([&] { return !boxes.boxes.empty(); }));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Unknown picture file extension (.png)") << "no full stop after \")\"";
-    EXPECT_EQ(form3->windowTitle(), "a png") << "the caption was already set";
-    EXPECT_FALSE(form3->isVisible());
+    EXPECT_EQ(pictureWindow->windowTitle(), "a png") << "the caption was already set";
+    EXPECT_FALSE(pictureWindow->isVisible());
     EXPECT_EQ(wallpaper(), "<none>");
 }
 
 TEST_F(PictureWindow, ThePictureIsDecodedAtTheWindowsSizeAndAgainWhenItGrows) {
     const QImage large(1920, 1080, QImage::Format_RGB32);
     ASSERT_TRUE(large.save(imageFolder() + "Lighthouse_1920x1080.jpg", "jpeg"));
-    form3->resize(505, 231);
+    pictureWindow->resize(505, 231);
     clickRow(0);
-    ASSERT_TRUE(waitFor([&] { return form3->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return pictureWindow->isVisible(); }));
     const auto pixmapPixels = [&] {
-        const QSize size = child<QLabel>(*form3, "img1")->pixmap().size();
+        const QSize size = child<QLabel>(*pictureWindow, "img1")->pixmap().size();
         return qint64(size.width()) * size.height();
     };
-    const auto windowPixels = [&] { return qint64(form3->width()) * form3->height(); };
+    const auto windowPixels = [&] { return qint64(pictureWindow->width()) * pictureWindow->height(); };
     EXPECT_LE(pixmapPixels(), 2 * windowPixels()) << "not the whole 1920x1080 picture";
     EXPECT_GE(pixmapPixels(), windowPixels());
 
-    form3->resize(1200, 700);
+    pictureWindow->resize(1200, 700);
     EXPECT_TRUE(waitFor([&] { return pixmapPixels() >= windowPixels(); }))
         << "decoded again for the larger window";
     EXPECT_LE(pixmapPixels(), 2 * windowPixels());
 }
 
 TEST_F(PictureWindow, DecodingLeavesTheWindowsFreeAndAPictureBeyondTheBoundIsRefused) {
-    const QLabel* img1 = child<QLabel>(*form3, "img1");
-    form3->loadPicture(imageFolder() + "Lighthouse_1920x1080.jpg");
-    EXPECT_TRUE(img1->pixmap().isNull()) << "the call returns before the picture is decoded";
-    EXPECT_TRUE(waitFor([&] { return !img1->pixmap().isNull(); }));
+    const QLabel* picture_ = child<QLabel>(*pictureWindow, "img1");
+    pictureWindow->loadPicture(imageFolder() + "Lighthouse_1920x1080.jpg");
+    EXPECT_TRUE(picture_->pixmap().isNull()) << "the call returns before the picture is decoded";
+    EXPECT_TRUE(waitFor([&] { return !picture_->pixmap().isNull(); }));
 
     // 16000 x 16000 pixels, a gigabyte decoded; the file itself is sparse.
     daypaper::test::writeHugeBmpHeader(imageFolder() + "huge.bmp", 16000, 16000);
-    form3->hide();
+    pictureWindow->hide();
     MessageBoxRecorder boxes;
     clickRow(4);
     ASSERT_TRUE(waitFor([&] { return !boxes.boxes.empty(); }));
     EXPECT_EQ(boxes.boxes[0].text, "huge.bmp is too large to show (16000 x 16000 pixels)");
-    EXPECT_FALSE(form3->isVisible());
+    EXPECT_FALSE(pictureWindow->isVisible());
     EXPECT_EQ(wallpaper(), "<none>") << "not made the wallpaper";
 }
