@@ -11,9 +11,7 @@ CatalogModule::CatalogModule(QString database, QObject* parent)
     : QObject(parent),
       connection(std::move(database)),
       sharedQuery(connection, &sqlWait),
-      dataSource(sharedQuery) {
-    sharedQuery.setSql(statements::kInitial);
-}
+      dataSource(sharedQuery) {}
 
 CatalogModule::~CatalogModule() = default;
 

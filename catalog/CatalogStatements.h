@@ -5,7 +5,6 @@
 // The catalog's statements, word for word (their blanks included).
 namespace daypaper::catalog::statements {
 
-inline const QString kInitial = QStringLiteral("select * from image ORDER BY date desc,id LIMIT 0,50 ");
 inline const QString kRecentList = QStringLiteral("select * from image   order by date desc ,id LIMIT 0,50 ");
 inline const QString kFullList = QStringLiteral("select * from image   order by date desc  ");
 inline const QString kNewestFirstList = QStringLiteral("select * from image  order by id desc");

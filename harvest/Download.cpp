@@ -4,6 +4,7 @@
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HttpClient.h"
+#include "harvest/ImageFolder.h"
 #include "harvest/Log.h"
 #include "harvest/PictureSignature.h"
 #include "harvest/Wallpaper.h"

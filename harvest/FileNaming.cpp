@@ -1,12 +1,8 @@
 #include "harvest/FileNaming.h"
 
 #include "harvest/DelimitedSplit.h"
-#include "platform/ProgramFile.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
-
-#include <mutex>
 
 namespace daypaper::harvest {
 
@@ -52,30 +48,5 @@ QString downloadName(const QString& segment) {
 }
 
 QString storedPictureName(const QString& segment) { return withoutControls(fileNameMatch(segment)); }
-
-namespace {
-
-std::mutex overrideLock;
-QString& folderOverride() {
-    static QString folder;
-    return folder;
-}
-
-}  // namespace
-
-QString imageFolder() {
-    {
-        std::lock_guard lock(overrideLock);
-        if (!folderOverride().isEmpty()) {
-            return folderOverride();
-        }
-    }
-    return QFileInfo(platform::programFilePath()).absolutePath() + QStringLiteral("/image/");
-}
-
-void setImageFolderOverride(const QString& folder) {
-    std::lock_guard lock(overrideLock);
-    folderOverride() = folder;
-}
 
 }  // namespace daypaper::harvest

@@ -16,11 +16,4 @@ QString downloadName(const QString& segment);
 // (control and direction characters replaced as above), or empty when there is none.
 QString storedPictureName(const QString& segment);
 
-// The folder of the running program file followed by "image/".
-QString imageFolder();
-
-// Puts folder (ending in "/") in place of the one beside the program, for tests; empty
-// restores it.
-void setImageFolderOverride(const QString& folder);
-
 }  // namespace daypaper::harvest

@@ -6,6 +6,7 @@
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
+#include "harvest/ImageFolder.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
 #include "threads/FinishBeforeExit.h"

@@ -4,6 +4,7 @@
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HttpClient.h"
+#include "harvest/ImageFolder.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"

@@ -2,6 +2,7 @@
 // the two name rules.
 #include "harvest/DelimitedSplit.h"
 #include "harvest/FileNaming.h"
+#include "harvest/ImageFolder.h"
 #include "platform/ProgramFile.h"
 
 #include <gtest/gtest.h>

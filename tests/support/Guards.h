@@ -2,7 +2,7 @@
 
 // Guards that change something process-wide for one test and put it back when they go
 // out of scope, also when the test fails half-way.
-#include "harvest/FileNaming.h"
+#include "harvest/ImageFolder.h"
 #include "platform/DesktopWallpaper.h"
 #include "threads/Worker.h"
 #include "ui/AddressOpener.h"

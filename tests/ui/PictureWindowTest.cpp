@@ -1,6 +1,6 @@
 // A click on a grid row shows the row's stored picture in the picture window beside
 // the main window and makes it the wallpaper again.
-#include "harvest/FileNaming.h"
+#include "harvest/ImageFolder.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
