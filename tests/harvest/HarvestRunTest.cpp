@@ -4,6 +4,7 @@
 #include "harvest/HttpClient.h"
 #include "harvest/RunStrings.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/HttpReplies.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
 
@@ -27,16 +28,11 @@ const QByteArray kHomePage =
     "</body></html>";
 const QByteArray kSnippetPage = "<div id=\"hplaSnippet\">灯塔的故事\n第二行</div>";
 
-QByteArray html(const QByteArray& body) {
-    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
-}
-
-QByteArray json(const QByteArray& body) {
-    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"}, body);
-}
+using daypaper::test::htmlReply;
+using daypaper::test::jsonReply;
 
 QByteArray archive(const QByteArray& url) {
-    return json("{\"images\":[{\"url\":\"" + url + "\",\"copyright\":\"x\"}]}");
+    return jsonReply("{\"images\":[{\"url\":\"" + url + "\",\"copyright\":\"x\"}]}");
 }
 
 const QByteArray kNotFound = FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "no");
@@ -71,8 +67,8 @@ protected:
 }  // namespace
 
 TEST_F(Harvest, NewPictureStartsTheDownloadWaitsAndArmsTheExitTimer) {
-    server.enqueue({html(kHomePage)});
-    server.enqueue({html(kSnippetPage)});
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/th?id=OHR.Lighthouse_ZH-CN1_1920x1080.jpg&rf=LaDigue_1920x1080.jpg&pid=hp")});
     ASSERT_TRUE(run());
 
@@ -87,8 +83,8 @@ TEST_F(Harvest, NewPictureStartsTheDownloadWaitsAndArmsTheExitTimer) {
 }
 
 TEST_F(Harvest, KnownPictureIsReportedAndTheProgramStaysOpen) {
-    server.enqueue({html(kHomePage)});
-    server.enqueue({html(kSnippetPage)});
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/az/hprichbg/rb/Known.jpg")});
     host.lookupRows = 2;
     ASSERT_TRUE(run());
@@ -106,8 +102,8 @@ TEST_F(Harvest, ADownloadGetsTheValuesOfItsOwnRunWhateverALaterRunWrites) {
         strings.set(RunStrings::ImageCaption, "later caption");
         strings.set(RunStrings::ImageExplain, "later explain");
     };
-    server.enqueue({html(kHomePage)});
-    server.enqueue({html(kSnippetPage)});
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/p.jpg&x=1")});
     ASSERT_TRUE(run());
     ASSERT_EQ(started.size(), 1u);
@@ -116,8 +112,8 @@ TEST_F(Harvest, ADownloadGetsTheValuesOfItsOwnRunWhateverALaterRunWrites) {
     EXPECT_EQ(started[0].explain, "灯塔的故事\n第二行");
 
     // A run whose pages match nothing takes the run-wide values as they stand.
-    server.enqueue({html("<p></p>")});
-    server.enqueue({html("<p></p>")});
+    server.enqueue({htmlReply("<p></p>")});
+    server.enqueue({htmlReply("<p></p>")});
     server.enqueue({archive("/q.jpg")});
     ASSERT_TRUE(run());
     ASSERT_EQ(started.size(), 2u);
@@ -130,9 +126,9 @@ TEST_F(Harvest, PagesWithoutMatchesKeepEarlierValuesAndLeaveTheSnippetAddressEmp
     strings.set(RunStrings::ImageCaption, "earlier caption");
     strings.set(RunStrings::ImageExplain, "earlier explain");
     server.enqueue(
-        {html("<a class=\"sc_light\" title=\"no closing paren\">"
-              "<div data-date=\"\"></div>")});
-    server.enqueue({html("<div id=\"hplaSnippet\">has a \" quote</div>")});
+        {htmlReply("<a class=\"sc_light\" title=\"no closing paren\">"
+                   "<div data-date=\"\"></div>")});
+    server.enqueue({htmlReply("<div id=\"hplaSnippet\">has a \" quote</div>")});
     server.enqueue({archive("")});
     ASSERT_TRUE(run());
     EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
@@ -148,15 +144,18 @@ TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
     };
     const std::vector<Case> cases{
         {"home page fails", {kNotFound}},
-        {"snippet page fails", {html(kHomePage), kNotFound}},
-        {"archive fails", {html(kHomePage), html(kSnippetPage), kNotFound}},
-        {"archive is not JSON", {html(kHomePage), html(kSnippetPage), json("<html>")}},
-        {"top level is an array", {html(kHomePage), html(kSnippetPage), json("[1]")}},
-        {"images missing", {html(kHomePage), html(kSnippetPage), json("{}")}},
-        {"images not an array", {html(kHomePage), html(kSnippetPage), json("{\"images\":{}}")}},
-        {"images empty", {html(kHomePage), html(kSnippetPage), json("{\"images\":[]}")}},
-        {"first not an object", {html(kHomePage), html(kSnippetPage), json("{\"images\":[\"u\"]}")}},
-        {"no url", {html(kHomePage), html(kSnippetPage), json("{\"images\":[{\"uri\":\"/x\"}]}")}},
+        {"snippet page fails", {htmlReply(kHomePage), kNotFound}},
+        {"archive fails", {htmlReply(kHomePage), htmlReply(kSnippetPage), kNotFound}},
+        {"archive is not JSON", {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("<html>")}},
+        {"top level is an array", {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("[1]")}},
+        {"images missing", {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("{}")}},
+        {"images not an array",
+         {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("{\"images\":{}}")}},
+        {"images empty", {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("{\"images\":[]}")}},
+        {"first not an object",
+         {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("{\"images\":[\"u\"]}")}},
+        {"no url",
+         {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("{\"images\":[{\"uri\":\"/x\"}]}")}},
     };
     for (const Case& c : cases) {
         RecordingHost fresh;
@@ -171,8 +170,8 @@ TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
 
 TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     const auto serve = [&] {
-        server.enqueue({html(kHomePage)});
-        server.enqueue({html(kSnippetPage)});
+        server.enqueue({htmlReply(kHomePage)});
+        server.enqueue({htmlReply(kSnippetPage)});
         server.enqueue({archive("/p.jpg")});
     };
     serve();
@@ -212,8 +211,8 @@ TEST_F(Harvest, FiveMegabytesOfGarbageAreReadWithoutAMatchAndTheRunGoesOn) {
     for (qsizetype i = 0; i < garbage.size(); ++i) {
         garbage[i] = char(" <>=:)(\"abcIGdata-"[(i * 7919) % 19]);
     }
-    server.enqueue({html(garbage)});
-    server.enqueue({html(kSnippetPage)});
+    server.enqueue({htmlReply(garbage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/p.jpg")});
     ASSERT_TRUE(run());
     EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
@@ -228,8 +227,8 @@ TEST_F(Harvest, EachFailedStepSaysOnStderrWhichAddressAndWhy) {
     EXPECT_EQ(log.matching("look-up failed: " + base() + "/: HTTP/1.1 404 Not Found").size(), 1)
         << log.lines().join(u'\n').toStdString();
 
-    server.enqueue({html(kHomePage)});
-    server.enqueue({html(kSnippetPage)});
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/p.jpg")});
     host.failing = {"lookup"};
     EXPECT_FALSE(run());
@@ -245,8 +244,8 @@ TEST_F(Harvest, EachFailedStepSaysOnStderrWhichAddressAndWhy) {
 
 TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevel) {
     daypaper::test::LogRecorder log;
-    server.enqueue({html(kHomePage)});
-    server.enqueue({html(kSnippetPage)});
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/p.jpg")});
     ASSERT_TRUE(run());
     EXPECT_EQ(log.lines(), QStringList{"daypaper.harvest info: new picture: " + base() + "/p.jpg"});

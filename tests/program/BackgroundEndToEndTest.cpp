@@ -3,6 +3,7 @@
 // tried to make would end it with a crash instead of its exit code.
 #include "tests/program/EndToEnd.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/HttpReplies.h"
 
 #include <QDir>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 
 using daypaper::test::FakeHttpServer;
+using daypaper::test::htmlReply;
 using daypaper::test::waitFor;
 
 namespace {
@@ -95,9 +97,6 @@ TEST_F(Background, KnownPictureEndsTheProgramRightAfterTheLookUp) {
 }
 
 TEST_F(Background, FailedLookUpEndsWithOneAndSaysWhy) {
-    const auto html = [](const QByteArray& body) {
-        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
-    };
     struct Case {
         const char* what;
         std::vector<QByteArray> replies;
@@ -108,7 +107,7 @@ TEST_F(Background, FailedLookUpEndsWithOneAndSaysWhy) {
          {FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "later")},
          "look-up failed: " + url + "/: "},
         {"the archive has no picture",
-         {html("<i data-date=\"20261215\"></i>"), html(""),
+         {htmlReply("<i data-date=\"20261215\"></i>"), htmlReply(""),
           FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"}, "{\"images\":[]}")},
          "look-up failed: " + url +
              "/HPImageArchive.aspx?format=js&idx=0&n=1: The picture archive holds no images"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/HttpReplies.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempCatalog.h"
 
@@ -34,14 +35,10 @@ protected:
 
     // The three pages of a day whose picture is stored as name.
     void servePages(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) {
-        const auto html = [](const QByteArray& body) {
-            return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"},
-                                            body);
-        };
         server.enqueue(
-            {html("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
-                  "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
-        server.enqueue({html("<div id=\"hplaSnippet\">灯塔的故事</div>")});
+            {daypaper::test::htmlReply("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
+                                       "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
+        server.enqueue({daypaper::test::htmlReply("<div id=\"hplaSnippet\">灯塔的故事</div>")});
         server.enqueue(
             {FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                       "{\"images\":[{\"url\":\"/th?id=" + name.toUtf8() + "&rf=x\"}]}")});

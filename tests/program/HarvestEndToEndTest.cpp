@@ -3,12 +3,14 @@
 // ends by itself; a known picture leaves it open.
 #include "tests/program/EndToEnd.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/HttpReplies.h"
 #include "tests/support/TlsFront.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
 using daypaper::test::FakeHttpServer;
+using daypaper::test::htmlReply;
 using daypaper::test::TlsFront;
 using daypaper::test::waitFor;
 using HarvestEndToEnd = daypaper::test::EndToEnd;
@@ -88,11 +90,8 @@ TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {
     FakeHttpServer elsewhere;
     const QString address = elsewhere.url({});
     writeSettings("[service]\naddress=" + address.toUtf8() + "\n");
-    const auto html = [](const QByteArray& body) {
-        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
-    };
-    elsewhere.enqueue({html("<i data-date=\"20261215\"></i>")});
-    elsewhere.enqueue({html("")});
+    elsewhere.enqueue({htmlReply("<i data-date=\"20261215\"></i>")});
+    elsewhere.enqueue({htmlReply("")});
     elsewhere.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                                 "{\"images\":[{\"url\":\"/th?id=known.jpg\"}]}")});
     catalog.insert({address + "/th?id=known.jpg", "known", "", "2026-12-14"});

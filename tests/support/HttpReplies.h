@@ -7,10 +7,18 @@
 
 namespace daypaper::test {
 
-// Replies the HTTP client tests script, and reading the requests they record.
+// Replies the tests script, and reading the requests they record.
 
 inline QByteArray okReply(const QByteArray& body, const QByteArrayList& headers = {}) {
     return FakeHttpServer::response("HTTP/1.1 200 OK", headers, body);
+}
+
+// A page of the service, and its picture archive.
+inline QByteArray htmlReply(const QByteArray& body) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html; charset=utf-8"}, body);
+}
+inline QByteArray jsonReply(const QByteArray& body) {
+    return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"}, body);
 }
 
 inline QByteArray redirectReply(const QByteArray& location, const QByteArrayList& more = {}) {

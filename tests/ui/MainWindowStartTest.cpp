@@ -2,6 +2,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/Guards.h"
+#include "tests/support/HttpReplies.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
@@ -26,6 +27,7 @@
 
 using daypaper::test::child;
 using daypaper::test::FakeHttpServer;
+using daypaper::test::htmlReply;
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
 using daypaper::ui::CatalogGrid;
@@ -159,11 +161,8 @@ TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
 
 TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
     FakeHttpServer service;
-    const auto html = [](const QByteArray& body) {
-        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
-    };
-    service.enqueue({html("<i data-date=\"1\"></i>")});
-    service.enqueue({html("")});
+    service.enqueue({htmlReply("<i data-date=\"1\"></i>")});
+    service.enqueue({htmlReply("")});
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                               "{\"images\":[{\"url\":\"/gone.jpg\"}]}")});
     service.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "")});
