@@ -158,11 +158,14 @@ TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
          {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("{\"images\":[{\"uri\":\"/x\"}]}")}},
     };
     for (const Case& c : cases) {
+        // A service of the case's own: replies one case leaves unread cannot shift the next.
+        FakeHttpServer service;
         RecordingHost fresh;
         strings.set(RunStrings::ImageUrl, "http://earlier/x.jpg");
         for (const QByteArray& reply : c.replies)
-            server.enqueue({reply});
-        EXPECT_THROW(runHarvest(http, strings, fresh, base()), std::exception) << c.what;
+            service.enqueue({reply});
+        EXPECT_THROW(runHarvest(http, strings, fresh, service.url({})), std::exception) << c.what;
+        EXPECT_EQ(service.requests().size(), c.replies.size()) << c.what;
         EXPECT_EQ(fresh.calls(), (QStringList{"lbl1=", "lbl2=", today()})) << c.what;
         EXPECT_EQ(strings.get(RunStrings::ImageUrl), "http://earlier/x.jpg") << c.what;
     }
