@@ -14,6 +14,7 @@
 #include <thread>
 
 using daypaper::Error;
+using daypaper::test::spinUntil;
 using daypaper::test::waitFor;
 using daypaper::threads::handOff;
 using daypaper::threads::HandOffQueue;
@@ -53,8 +54,7 @@ TEST_F(HandOff, UnitsQueuedBeforeTheLoopRunInOrderOnTheUiThreadOnceItRuns) {
             ++finished;
         });
         // No events are handled here, so the units wait in the queue.
-        while (queue->pendingCount() != std::size_t(i) + 1)
-            std::this_thread::yield();
+        ASSERT_TRUE(spinUntil([&] { return queue->pendingCount() == std::size_t(i) + 1; }));
     }
     EXPECT_EQ(finished, 0) << "workers wait for their units";
     ASSERT_TRUE(waitFor([&] { return finished == 3; }));
@@ -98,8 +98,9 @@ TEST_F(HandOff, UnitWithANestedLoopLetsLaterUnitsRun) {
         ++finished;
     });
     worker([&] {
-        while (!firstRunning)
-            std::this_thread::yield();
+        if (!spinUntil([&] { return firstRunning.load(); })) {
+            return;  // the first unit never ran: the test fails on the count below
+        }
         handOff([&] { secondRan = true; });
         ++finished;
     });
@@ -122,8 +123,7 @@ TEST_F(HandOff, AfterTheLoopHasEndedNoUnitRuns) {
             ++refused;
         }
     });
-    while (queue->pendingCount() != 1)
-        std::this_thread::yield();
+    ASSERT_TRUE(spinUntil([&] { return queue->pendingCount() == 1; }));
     queue->close();
     ASSERT_TRUE(waitFor([&] { return refused == 2; }));
     QCoreApplication::processEvents();
