@@ -4,7 +4,6 @@
 #include "platform/DesktopWallpaper.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
-#include "tests/support/EventLoop.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
 #include "tests/support/LogRecorder.h"
@@ -16,6 +15,7 @@
 #include <csignal>
 #include <functional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,7 +23,6 @@
 using daypaper::Error;
 using daypaper::harvest::setWallpaper;
 using daypaper::platform::RegistryKey;
-using daypaper::test::waitFor;
 
 namespace {
 
@@ -183,8 +182,7 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
     for (const Case& c : cases) {
         QFile::remove(tools.filePath("calls.log"));
         environment.set("XDG_CURRENT_DESKTOP", c.desktop);
-        setWallpaper(path);
-        ASSERT_TRUE(waitFor([&] { return calls().size() >= c.expected.size(); })) << c.desktop;
+        EXPECT_TRUE(setWallpaper(path)) << c.desktop << ": the tools have run when the call returns";
         QStringList got = calls();
         got.sort();
         QStringList expected = c.expected;
@@ -199,9 +197,7 @@ TEST_F(Wallpaper, TheUsersCommandTakesThePlaceOfTheDesktopsToolsWithThePictureLa
         {tools.filePath("feh"), "--bg-fill", "two words", "$HOME"});
     environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     const QString path = "/home/u/image/it's a picture.jpg";
-    setWallpaper(path);
-    ASSERT_TRUE(waitFor([&] { return !calls().isEmpty(); }));
-    EXPECT_FALSE(waitFor([&] { return calls().size() > 1; }, 500)) << calls().join(u'\n').toStdString();
+    EXPECT_TRUE(setWallpaper(path)) << "the command has run when the call returns";
     EXPECT_EQ(calls(), QStringList{"feh <--bg-fill> <two words> <$HOME> <" + path + ">"});
     EXPECT_EQ(value("Wallpaper"), path);
 }

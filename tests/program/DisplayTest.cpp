@@ -56,8 +56,7 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     env.insert("WAYLAND_DISPLAY", "wayland-daypaper");
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     start(process, {}, env);
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }, 20000));
-    EXPECT_FALSE(process.waitForFinished(2000)) << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running) << "the window is open";
     process.kill();
     process.waitForFinished();

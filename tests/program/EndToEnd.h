@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/HttpReplies.h"
 #include "tests/support/ProgramRun.h"
@@ -75,6 +76,17 @@ protected:
         settings.write(text);
     }
 
+    // Handles events until the running program has logged text (on stderr); what it
+    // logged so far stays in logged.
+    bool waitForLog(const QString& text, int timeoutMs = 20000) {
+        return waitFor(
+            [&] {
+                logged += QString::fromUtf8(process.readAllStandardError());
+                return logged.contains(text);
+            },
+            timeoutMs);
+    }
+
     QString pictureUrl(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) const {
         return url + "/th?id=" + name;
     }
@@ -90,6 +102,7 @@ protected:
     TempCatalog catalog;
     QString program;
     QProcess process;
+    QString logged;
 };
 
 }  // namespace daypaper::test

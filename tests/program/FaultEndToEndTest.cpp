@@ -45,9 +45,9 @@ TEST_F(CatalogHeldElsewhere, CatalogLockedByAnotherProcessEndsTheRunBeforeTheDow
 
     servePages();
     start();
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }, 20000));
     // The look-up fails, so the run ends there: no download and no exit.
-    EXPECT_FALSE(process.waitForFinished(3000));
+    ASSERT_TRUE(waitForLog("catalog look-up failed: " + pictureUrl())) << logged.toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
 

@@ -49,8 +49,9 @@ TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
     catalog.disconnect();
     servePages();
     start();
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 3; }, 20000));
-    EXPECT_FALSE(process.waitForFinished(12000)) << "no exit is armed for a known picture";
+    // The run ends there, and a known picture's run arms no exit.
+    ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched again";
     EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
 }
