@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdio>
 #include <utility>
 
 using daypaper::test::FakeHttpServer;
@@ -19,8 +20,21 @@ namespace {
 
 constexpr int kRounds = 50;
 
+// The moments of the kills: from DAYPAPER_TEST_SEED when it is set (to replay a run),
+// else a new seed, printed either way.
+QRandomGenerator& killMoments() {
+    static QRandomGenerator generator = [] {
+        bool given = false;
+        const quint32 seed = qEnvironmentVariable("DAYPAPER_TEST_SEED").toUInt(&given);
+        const quint32 used = given ? seed : QRandomGenerator::system()->generate();
+        std::printf("kill moments: DAYPAPER_TEST_SEED=%u\n", used);
+        return QRandomGenerator(used);
+    }();
+    return generator;
+}
+
 void killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
-    QThread::usleep(QRandomGenerator::global()->bounded(upTo));
+    QThread::usleep(killMoments().bounded(upTo));
     process.kill();
     ASSERT_TRUE(process.waitForFinished());
 }
