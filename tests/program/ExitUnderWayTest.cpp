@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -47,6 +48,7 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
     const QByteArray reply =
         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
     QDir images(bin.filePath("image"));
+    const QRegularExpression leftover(QStringLiteral(R"(^\.OHR\.Round\d+_1920x1080\.jpg\.daypaper-\w{6}$)"));
     int rows = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
@@ -59,8 +61,11 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
 
         for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
             EXPECT_EQ(file.size(), picture.size()) << "partial picture " << file.fileName().toStdString();
-            // Only the pictures' own names: no temporary file is left behind.
-            EXPECT_TRUE(file.fileName().startsWith("OHR.Round") && file.fileName().endsWith("_1920x1080.jpg"))
+            // The pictures' own names, or a whole temporary file of a write killed just
+            // before its rename, which the next write removes.
+            EXPECT_TRUE(
+                leftover.match(file.fileName()).hasMatch() ||
+                (file.fileName().startsWith("OHR.Round") && file.fileName().endsWith("_1920x1080.jpg")))
                 << file.fileName().toStdString();
         }
         ASSERT_EQ(catalog.scalar("pragma integrity_check"), "ok");
@@ -76,6 +81,19 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
             EXPECT_TRUE(images.exists(name)) << "a row only for a stored picture";
         }
         catalog.disconnect();
+    }
+    // A run that is not killed leaves no temporary file at all, not even an earlier one
+    // (as a kill just before the rename leaves it).
+    QFile killedWrite(images.filePath(".OHR.Round0_1920x1080.jpg.daypaper-AbC123"));
+    ASSERT_TRUE(killedWrite.open(QIODevice::WriteOnly));
+    killedWrite.write(picture);
+    killedWrite.close();
+    serveTheDay(QStringLiteral("OHR.Last_1920x1080.jpg"), reply);
+    start(process, {"--background"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    for (const QString& name : images.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        EXPECT_FALSE(leftover.match(name).hasMatch()) << name.toStdString();
     }
     // How far the rounds got: pictures stored, and rows added for them.
     RecordProperty("pictures", int(images.entryList(QDir::Files).size()));
