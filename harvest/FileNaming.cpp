@@ -1,6 +1,7 @@
 #include "harvest/FileNaming.h"
 
 #include "harvest/DelimitedSplit.h"
+#include "platform/LogText.h"
 
 #include <QRegularExpression>
 
@@ -20,9 +21,7 @@ QString fileNameMatch(const QString& segment) {
 // "exe.jpg" that is a ".jpg"): they are replaced like the characters a name cannot hold.
 QString withoutControls(QString name) {
     for (QChar& c : name) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
-            (u >= 0x2066 && u <= 0x2069)) {
+        if (platform::isControlOrDirection(c.unicode())) {
             c = u'_';
         }
     }

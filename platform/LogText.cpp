@@ -2,12 +2,6 @@
 
 namespace daypaper::platform {
 
-namespace {
-
-bool isBidiControl(char16_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
-}  // namespace
-
 QString logText(QStringView text) {
     QString shown;
     shown.reserve(std::min(text.size(), kLogTextLimit) + 16);
@@ -16,7 +10,7 @@ QString logText(QStringView text) {
         const char16_t c = text[next].unicode();
         if (c < 0x20 || c == 0x7F) {
             shown += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
-        } else if ((c >= 0x80 && c <= 0x9F) || isBidiControl(c)) {
+        } else if (isControlOrDirection(c)) {
             shown += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
         } else {
             shown += QChar(c);

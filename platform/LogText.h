@@ -16,4 +16,11 @@ inline constexpr qsizetype kLogTextLimit = 300;
 // or pass for a line of its own.
 QString logText(QStringView text);
 
+// Whether c is a control character (C0, DEL, C1) or a bidirectional control: what
+// must neither reach the log raw nor stand in a file name.
+constexpr bool isControlOrDirection(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace daypaper::platform
