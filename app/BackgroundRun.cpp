@@ -6,13 +6,13 @@
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/Log.h"
+#include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/LogText.h"
 #include "threads/HandOff.h"
 #include "threads/Worker.h"
-#include "ui/RunCatalogEntry.h"
 
 #include <QCoreApplication>
 
@@ -63,7 +63,7 @@ public:
     }
     void showExplainText(const QString&) override {}
     void saveCatalogEntry(const harvest::DayEntry& entry) override {
-        handOff([this, &entry] { ui::saveRunCatalogEntry(catalog_, strings_, entry); });
+        handOff([this, &entry] { harvest::saveRunCatalogEntry(catalog_, strings_, entry); });
     }
     // The window's run waits before arming its exit; here the download's end is the exit.
     void wait(int) override {}

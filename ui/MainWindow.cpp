@@ -7,6 +7,7 @@
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/ImageFolder.h"
+#include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
 #include "threads/FinishBeforeExit.h"
@@ -20,7 +21,6 @@
 #include "ui/MainWindowHost.h"
 #include "ui/PictureWindow.h"
 #include "ui/PixelIcon.h"
-#include "ui/RunCatalogEntry.h"
 #include "ui/WaitPointer.h"
 
 #include <QAction>
@@ -210,10 +210,10 @@ void MainWindow::startWorkers() {
     threads::startWorker([context = context_] { recentListJob(*context); });
 }
 
-void MainWindow::onSaveEntry() { saveCatalogEntry(runWideEntry(*context_->strings)); }
+void MainWindow::onSaveEntry() { saveCatalogEntry(harvest::runWideEntry(*context_->strings)); }
 
 void MainWindow::saveCatalogEntry(const harvest::DayEntry& entry) {
-    saveRunCatalogEntry(catalog_, context_->strings, entry);
+    harvest::saveRunCatalogEntry(catalog_, context_->strings, entry);
 }
 
 void MainWindow::onHarvestAgain() {

@@ -1,14 +1,13 @@
-#include "ui/RunCatalogEntry.h"
+#include "harvest/RunCatalogEntry.h"
 
 #include "catalog/CatalogEntrySave.h"
 #include "harvest/DayEntry.h"
 #include "harvest/RunStrings.h"
 
-namespace daypaper::ui {
+namespace daypaper::harvest {
 
-void saveRunCatalogEntry(catalog::CatalogModule& catalog, const std::shared_ptr<harvest::RunStrings>& strings,
-                         const harvest::DayEntry& entry) {
-    using harvest::RunStrings;
+void saveRunCatalogEntry(catalog::CatalogModule& catalog, const std::shared_ptr<RunStrings>& strings,
+                         const DayEntry& entry) {
     QString explain = entry.explain;
     catalog::saveCatalogEntry(catalog, {.imageUrl = [&entry] { return entry.imageUrl; },
                                         .caption = [&entry] { return entry.caption; },
@@ -20,11 +19,10 @@ void saveRunCatalogEntry(catalog::CatalogModule& catalog, const std::shared_ptr<
                                             }});
 }
 
-harvest::DayEntry runWideEntry(const harvest::RunStrings& strings) {
-    using harvest::RunStrings;
+DayEntry runWideEntry(const RunStrings& strings) {
     return {.imageUrl = strings.get(RunStrings::ImageUrl),
             .caption = strings.get(RunStrings::ImageCaption),
             .explain = strings.get(RunStrings::ImageExplain)};
 }
 
-}  // namespace daypaper::ui
+}  // namespace daypaper::harvest
