@@ -11,7 +11,7 @@
 
 namespace daypaper::catalog {
 
-// The data module (DataModule2): the catalog connection, the one shared query, its data
+// The catalog module: the catalog connection, the one shared query, its data
 // source and the SQL wait, with the catalog operations run through that query. Every
 // operation runs on the user interface thread; workers reach it through the hand-off.
 class CatalogModule : public QObject {

@@ -19,10 +19,4 @@ void saveRunCatalogEntry(catalog::CatalogModule& catalog, const std::shared_ptr<
                                             }});
 }
 
-DayEntry runWideEntry(const RunStrings& strings) {
-    return {.imageUrl = strings.get(RunStrings::ImageUrl),
-            .caption = strings.get(RunStrings::ImageCaption),
-            .explain = strings.get(RunStrings::ImageExplain)};
-}
-
 }  // namespace daypaper::harvest

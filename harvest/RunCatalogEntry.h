@@ -16,7 +16,4 @@ class RunStrings;
 void saveRunCatalogEntry(catalog::CatalogModule& catalog, const std::shared_ptr<RunStrings>& strings,
                          const DayEntry& entry);
 
-// The entry the run-wide strings hold as they stand.
-DayEntry runWideEntry(const RunStrings& strings);
-
 }  // namespace daypaper::harvest

@@ -92,9 +92,6 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
             }
         });
 
-    for (int i = 0; i < 3; ++i) {
-        menuIcons_ << pixelIcon(QStringLiteral(":/icons/il1-%1-%2.argb").arg(i), {24, 48});
-    }
     buildPanel();
     buildGrid();
 
@@ -158,15 +155,15 @@ void MainWindow::buildPanel() {
     serviceLink_->move(296, 31);
     serviceLink_->adjustSize();
     connect(serviceLink_, &LinkLabel::clicked, this, [this] { guarded([this] { onServiceLink(); }); });
-    idLabel_ = label(panel_, "lbl3", QStringLiteral("ID"), 30, 62);
-    captionLabel_ = label(panel_, "lbl4", QStringLiteral("标题"), 17, 85);
-    descriptionLabel_ = label(panel_, "lbl5", QStringLiteral("相关"), 17, 134);
-    addressLabel_ = label(panel_, "lbl6", QStringLiteral("图像"), 17, 230);
-    dateFieldLabel_ = label(panel_, "lbl7", QStringLiteral("日期"), 17, 258);
+    label(panel_, "lbl3", QStringLiteral("ID"), 30, 62);
+    label(panel_, "lbl4", QStringLiteral("标题"), 17, 85);
+    label(panel_, "lbl5", QStringLiteral("相关"), 17, 134);
+    label(panel_, "lbl6", QStringLiteral("图像"), 17, 230);
+    label(panel_, "lbl7", QStringLiteral("日期"), 17, 258);
     dateLabel_ = label(panel_, "lbl9", QStringLiteral("lbl9"), 264, 258);
 
-    saveButton_ = placed(new QPushButton(QStringLiteral("保存到数据库"), panel_), "btn1", {16, 175, 85, 25});
-    saveButton_->hide();
+    // Never shown, but part of the layout: the download worker saves the entry itself.
+    placed(new QPushButton(QStringLiteral("保存到数据库"), panel_), "btn1", {16, 175, 85, 25})->hide();
     harvestButton_ = placed(new EnterButton(QStringLiteral("重新下载"), panel_), "btn2", {400, 26, 75, 25});
     connect(harvestButton_, &QPushButton::clicked, this, [this] { guarded([this] { onHarvestAgain(); }); });
     showAllButton_ = placed(new EnterButton(QStringLiteral("显示全部"), panel_), "btn3", {400, 256, 75, 25});
@@ -190,7 +187,8 @@ void MainWindow::buildGrid() {
     grid_->setObjectName(QStringLiteral("dbgrdh1"));
     connect(grid_, &CatalogGrid::cellClicked, this, [this] { guarded([this] { showRowPicture(); }); });
 
-    openAddressAction_ = new QAction(menuIcons_.value(2), QStringLiteral("重新打开图片"), this);
+    openAddressAction_ = new QAction(pixelIcon(QStringLiteral(":/icons/open-address-%1.argb"), {24, 48}),
+                                     QStringLiteral("重新打开图片"), this);
     openAddressAction_->setObjectName(QStringLiteral("act1"));
     connect(openAddressAction_, &QAction::triggered, this, [this] { guarded([this] { openRowAddress(); }); });
     gridMenu_ = new QMenu(this);
@@ -209,8 +207,6 @@ void MainWindow::startWorkers() {
     threads::startWorker([context = context_] { harvestJob(*context); });
     threads::startWorker([context = context_] { recentListJob(*context); });
 }
-
-void MainWindow::onSaveEntry() { saveCatalogEntry(harvest::runWideEntry(*context_->strings)); }
 
 void MainWindow::saveCatalogEntry(const harvest::DayEntry& entry) {
     harvest::saveRunCatalogEntry(catalog_, context_->strings, entry);

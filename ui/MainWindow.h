@@ -2,8 +2,6 @@
 
 #include "harvest/HarvestHost.h"
 
-#include <QIcon>
-#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -48,7 +46,6 @@ public:
 
     // Handlers, on the user interface thread.
     void startWorkers();    // the window exists: start the harvest, then the first list
-    void onSaveEntry();     // the hidden button: save the catalog entry
     void onHarvestAgain();  // "重新下载": one more harvest worker
     void onShowAll();       // "显示全部": the full list
     void onServiceLink();   // the service address: open it in the browser
@@ -108,13 +105,7 @@ private:
     QLabel* statusLabel_ = nullptr;         // status line
     QLabel* fileLabel_ = nullptr;           // stored file name, or "停止下载"
     LinkLabel* serviceLink_ = nullptr;      // the service address, a link
-    QLabel* idLabel_ = nullptr;             // "ID"
-    QLabel* captionLabel_ = nullptr;        // "标题"
-    QLabel* descriptionLabel_ = nullptr;    // "相关"
-    QLabel* addressLabel_ = nullptr;        // "图像"
-    QLabel* dateFieldLabel_ = nullptr;      // "日期"
     QLabel* dateLabel_ = nullptr;           // today's date
-    QPushButton* saveButton_ = nullptr;     // hidden: save to catalog
     QPushButton* harvestButton_ = nullptr;  // "重新下载"
     QPushButton* showAllButton_ = nullptr;  // "显示全部"
     DbDateEdit* dateEdit_ = nullptr;        // bound date
@@ -126,7 +117,6 @@ private:
     QTimer* exitTimer_ = nullptr;           // the exit timer
     QMenu* gridMenu_ = nullptr;             // the grid's context menu
     QAction* openAddressAction_ = nullptr;  // "重新打开图片"
-    QList<QIcon> menuIcons_;                // the context menu's pictures
 };
 
 }  // namespace daypaper::ui

@@ -9,7 +9,7 @@ class QLabel;
 
 namespace daypaper::ui {
 
-// The picture window ("form3"): owned by the main window (in front of it, hidden with
+// The picture window: owned by the main window (in front of it, hidden with
 // it, no taskbar button of its own), created hidden; closing only hides it.
 class PictureWindow : public QWidget {
     Q_OBJECT

@@ -84,9 +84,9 @@ TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     form.startWorkers();
     EXPECT_EQ(launcher.launches, 2);
     EXPECT_EQ(form.windowTitle(), "Form1");
-    const QTimer* exitTimer_ = child<QTimer>(form, "tmr1");
-    EXPECT_FALSE(exitTimer_->isActive());
-    EXPECT_EQ(exitTimer_->interval(), 1000);
+    const QTimer* exitTimer = child<QTimer>(form, "tmr1");
+    EXPECT_FALSE(exitTimer->isActive());
+    EXPECT_EQ(exitTimer->interval(), 1000);
     EXPECT_TRUE(boxes.boxes.empty());
 
     form.onHarvestAgain();
@@ -136,12 +136,12 @@ TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
 
 TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
     MainWindow form(dm, strings, kNoService);
-    const QTimer* exitTimer_ = child<QTimer>(form, "tmr1");
+    const QTimer* exitTimer = child<QTimer>(form, "tmr1");
     form.armExitTimer();
-    ASSERT_TRUE(exitTimer_->isActive());
-    ASSERT_TRUE(waitFor([&] { return exitTimer_->remainingTime() <= 800; }));
+    ASSERT_TRUE(exitTimer->isActive());
+    ASSERT_TRUE(waitFor([&] { return exitTimer->remainingTime() <= 800; }));
     form.armExitTimer();
-    EXPECT_LE(exitTimer_->remainingTime(), 800);
+    EXPECT_LE(exitTimer->remainingTime(), 800);
 }
 
 TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
@@ -174,15 +174,15 @@ TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOf
     std::vector<int> waits;
     form.harvestHost().setWait([&](int ms) { waits.push_back(ms); });
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
-    const QLabel* statusLabel_ = child<QLabel>(form, "lbl1");
+    const QLabel* statusLabel = child<QLabel>(form, "lbl1");
     EXPECT_TRUE(child<QTimer>(form, "tmr1")->isActive());
     EXPECT_EQ(waits, std::vector<int>{10000});
     EXPECT_EQ(child<QLabel>(form, "lbl9")->text(), "今天：" + QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(statusLabel_->text(), "");
+    EXPECT_EQ(statusLabel->text(), "");
     ASSERT_EQ(launcher.bodies.size(), 3u) << "harvest, list and download workers";
 
     ASSERT_TRUE(runWorker(launcher.bodies[2]));
-    EXPECT_EQ(statusLabel_->text(), "下载失败");
+    EXPECT_EQ(statusLabel->text(), "下载失败");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "下载出错1 文件名：gone.jpg");
     EXPECT_EQ(boxes.boxes[0].title, daypaper::test::programTitle());
@@ -204,10 +204,10 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
     MainWindow form(dm, strings, service.url({}));
     form.startWorkers();
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
-    const QLabel* statusLabel_ = child<QLabel>(form, "lbl1");
+    const QLabel* statusLabel = child<QLabel>(form, "lbl1");
     EXPECT_EQ(child<QLabel>(form, "lbl2")->text(), "停止下载");
-    EXPECT_EQ(statusLabel_->text(), "已存在" + known);
-    EXPECT_EQ(statusLabel_->size(), statusLabel_->sizeHint()) << "labels size themselves to their text";
+    EXPECT_EQ(statusLabel->text(), "已存在" + known);
+    EXPECT_EQ(statusLabel->size(), statusLabel->sizeHint()) << "labels size themselves to their text";
     EXPECT_FALSE(child<QTimer>(form, "tmr1")->isActive());
     EXPECT_EQ(child<CatalogGrid>(form, "dbgrdh1")->model()->rowCount(), 1) << "the recent list is reopened";
     EXPECT_EQ(launcher.bodies.size(), 2u) << "no download worker";
