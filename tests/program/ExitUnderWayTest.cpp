@@ -9,8 +9,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 using daypaper::test::FakeHttpServer;
 using daypaper::test::programEnvironment;
@@ -20,6 +24,8 @@ using ExitUnderWay = daypaper::test::EndToEnd;
 namespace {
 
 constexpr int kRounds = 50;
+// Rounds go on past kRounds, up to this many, until a kill has landed in every stretch.
+constexpr int kMostRounds = 4 * kRounds;
 
 // The moments of the kills: from DAYPAPER_TEST_SEED when it is set (to replay a run),
 // else a new seed, printed either way.
@@ -34,11 +40,40 @@ QRandomGenerator& killMoments() {
     return generator;
 }
 
-void killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
-    QThread::usleep(killMoments().bounded(upTo));
+// Kills process after a random moment below upTo microseconds; returns the moment.
+quint32 killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
+    const quint32 moment = killMoments().bounded(upTo);
+    QThread::usleep(moment);
     process.kill();
-    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_TRUE(process.waitForFinished());
+    return moment;
 }
+
+// How many kills landed in each stretch of the work a test is about, so that a test
+// whose kills all fell in one stretch cannot pass for one that met them all.
+class Landings {
+public:
+    Landings(std::initializer_list<const char*> stretches) {
+        for (const char* stretch : stretches) {
+            counts_.emplace_back(stretch, 0);
+        }
+    }
+    void add(std::size_t stretch) { ++counts_.at(stretch).second; }
+    bool moreRounds(int round) const {
+        const bool everyStretchHit =
+            std::ranges::all_of(counts_, [](const auto& count) { return count.second > 0; });
+        return round < kRounds || (round < kMostRounds && !everyStretchHit);
+    }
+    void requireEveryStretch() const {
+        for (const auto& [stretch, count] : counts_) {
+            ::testing::Test::RecordProperty("kills " + stretch, count);
+            EXPECT_GT(count, 0) << "no kill landed " << stretch << "; replay with the seed printed above";
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, int>> counts_;
+};
 
 }  // namespace
 
@@ -49,15 +84,22 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
     QDir images(bin.filePath("image"));
     const QRegularExpression leftover(QStringLiteral(R"(^\.OHR\.Round\d+_1920x1080\.jpg\.daypaper-\w{6}$)"));
+    enum { Fetching, Stored, Catalogued };
+    Landings landings{"before the picture was stored", "between storing and cataloguing the picture",
+                      "after the picture was catalogued"};
+    // The kills reach half again past the earliest moment a row was seen catalogued;
+    // until one is, the reach grows each round, so that a slow machine is met as well.
+    quint32 reach = 60000;
+    std::optional<quint32> earliestCatalogued;
     int rows = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; landings.moreRounds(round); ++round) {
         SCOPED_TRACE(round);
         const QString name = QStringLiteral("OHR.Round%1_1920x1080.jpg").arg(round);
         const size_t requestsBefore = server.requests().size();
         serveTheDay(name, reply);
         start();
         ASSERT_TRUE(waitFor([&] { return server.requests().size() == requestsBefore + 4; }, 20000));
-        killAfterRandomMicroseconds(process, 60000);
+        const quint32 moment = killAfterRandomMicroseconds(process, reach);
 
         for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
             EXPECT_EQ(file.size(), picture.size()) << "partial picture " << file.fileName().toStdString();
@@ -75,13 +117,18 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
                 "or explain <> '灯塔的故事' or date not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"),
             "0");
         rows = catalog.scalar("select count(*) from image").toInt();
-        if (catalog.scalar(
-                QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(name))) !=
-            "0") {
+        const bool catalogued =
+            catalog.scalar(
+                QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(name))) != "0";
+        if (catalogued) {
             EXPECT_TRUE(images.exists(name)) << "a row only for a stored picture";
+            earliestCatalogued = std::min(moment, earliestCatalogued.value_or(moment));
         }
+        landings.add(catalogued ? Catalogued : images.exists(name) ? Stored : Fetching);
+        reach = earliestCatalogued ? *earliestCatalogued * 3 / 2 + 1 : std::min(reach * 5 / 4, 5000000U);
         catalog.disconnect();
     }
+    landings.requireEveryStretch();
     // A run that is not killed leaves no temporary file at all, not even an earlier one
     // (as a kill just before the rename leaves it).
     QFile killedWrite(images.filePath(".OHR.Round0_1920x1080.jpg.daypaper-AbC123"));
@@ -104,8 +151,10 @@ TEST(ExitUnderWaySave, KilledDuringCatalogEntrySavesLeavesOnlyWholeRows) {
     daypaper::test::TempCatalog catalog;
     catalog.disconnect();
     QTemporaryDir home;
+    enum { BeforeCommit, BeforeReport };
+    Landings landings{"in a save before its commit", "between a save's commit and its report"};
     qint64 rows = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; landings.moreRounds(round); ++round) {
         SCOPED_TRACE(round);
         QProcess saver;
         saver.setProcessEnvironment(programEnvironment(home.path()));
@@ -119,9 +168,11 @@ TEST(ExitUnderWaySave, KilledDuringCatalogEntrySavesLeavesOnlyWholeRows) {
         const qint64 before = std::exchange(rows, catalog.scalar("select count(*) from image").toLongLong());
         EXPECT_GE(rows, before + finished) << "a finished save is kept";
         EXPECT_LE(rows, before + finished + 1) << "at most the save under way is added";
+        landings.add(rows > before + finished ? BeforeReport : BeforeCommit);
         EXPECT_EQ(catalog.scalar("select count(*) from image where image <> 'http://h/' || caption || '.jpg' "
                                  "or explain <> replace(hex(zeroblob(4000)), '00', 'x') || caption"),
                   "0");
         catalog.disconnect();
     }
+    landings.requireEveryStretch();
 }
