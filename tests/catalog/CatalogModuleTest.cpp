@@ -34,16 +34,6 @@ QStringList column(CatalogModule& dm, const QString& field) {
     return values;
 }
 
-// 60 rows: dates from 2026-01-01 on, two rows per date, so equal dates show the
-// order between ids.
-void fillSixty(TempCatalog& catalog) {
-    for (int i = 0; i < 60; ++i) {
-        catalog.insert({QStringLiteral("http://h/p%1.jpg").arg(i), QStringLiteral("c%1").arg(i),
-                        QStringLiteral("e%1").arg(i),
-                        QDate(2026, 1, 1).addDays(i / 2).toString(Qt::ISODate)});
-    }
-}
-
 }  // namespace
 
 TEST(CatalogModule, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
@@ -62,7 +52,7 @@ TEST(CatalogModule, ConnectionOpensOnFirstOperationWithTheFiveSettings) {
 
 TEST(CatalogModule, ListsOrderAndFetchFiftyAtATime) {
     TempCatalog catalog;
-    fillSixty(catalog);
+    catalog.insertNumbered(60, 2);  // two rows per date: equal dates show the order between ids
     CatalogModule dm(catalog.path());
 
     dm.recentList();

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QDate>
 #include <QSet>
 
 using daypaper::Error;
@@ -123,17 +122,6 @@ TEST_F(DatasetEdit, EmptyOrClosedResultSetCannotBeEdited) {
 
 namespace {
 
-// Sixty rows, ids 1 to 60, dated so that the full list (latest date first) delivers
-// them as ids 60 down to 1.
-void fillSixty(TempCatalog& catalog) {
-    for (int i = 1; i <= 60; ++i) {
-        catalog.insert({QStringLiteral("http://h/p%1.jpg").arg(i),
-                        QStringLiteral("c%1").arg(i),
-                        {},
-                        QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate)});
-    }
-}
-
 QStringList ids(const Dataset& dataset) {
     QStringList list;
     for (int row = 0; row < dataset.rowCount(); ++row)
@@ -145,7 +133,7 @@ QStringList ids(const Dataset& dataset) {
 
 TEST(DatasetFetch, AnEditedRowIsNotDeliveredAgainByALaterFetch) {
     TempCatalog catalog;
-    fillSixty(catalog);
+    catalog.insertNumbered(60);  // the full list delivers ids 60 down to 1
     CatalogModule dm(catalog.path());
     dm.fullList();
     ASSERT_EQ(dm.sharedQuery.rowCount(), 50);
@@ -159,7 +147,7 @@ TEST(DatasetFetch, AnEditedRowIsNotDeliveredAgainByALaterFetch) {
 
 TEST(DatasetFetch, RowsFetchedAfterADeleteKeepTheirRecordsThroughSortAndUnsort) {
     TempCatalog catalog;
-    fillSixty(catalog);
+    catalog.insertNumbered(60);  // the full list delivers ids 60 down to 1
     CatalogModule dm(catalog.path());
     dm.fullList();
     dm.sharedQuery.deleteCurrent();  // id 60

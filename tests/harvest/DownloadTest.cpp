@@ -95,31 +95,40 @@ TEST_F(Download, AnExistingFileIsOverwritten) {
     EXPECT_EQ(host.calls().last(), "lbl1=下载成功");
 }
 
-TEST_F(Download, AReplyThatIsNotAPictureIsAFailedFetch) {
-    const std::vector<std::pair<const char*, QByteArray>> cases{
+TEST_F(Download, AFailedFetchIsShownWithTheLastSegmentAndKeepsTheOldFile) {
+    using Reply = FakeHttpServer::Reply;
+    const std::vector<std::pair<const char*, Reply>> cases{
+        {"404", {FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone")}},
+        {"connection dropped mid picture",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start", true}},
+        {"server stops answering mid picture",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start"}},
         {"an error page sent as a picture",
-         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
-                                  "<html>Service busy</html>")},
-        {"a kind the program does not show", picture("GIF89a\x01\x00\x01\x00")},
-        {"the first two bytes of a picture", picture("\xFF\xD8")},
-        {"204", "HTTP/1.1 204 No Content\r\n\r\n"},
-        {"200 without bytes", picture({})},
+         {FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
+                                   "<html>Service busy</html>")}},
+        {"a kind the program does not show", {picture("GIF89a\x01\x00\x01\x00")}},
+        {"the first two bytes of a picture", {picture("\xFF\xD8")}},
+        {"204", {"HTTP/1.1 204 No Content\r\n\r\n"}},
+        {"200 without bytes", {picture({})}},
         {"an error page",
-         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: Text/HTML; charset=utf-8"}, "<html>")},
-        {"plain text", FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/plain"}, "sorry")},
+         {FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: Text/HTML; charset=utf-8"}, "<html>")}},
+        {"plain text", {FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/plain"}, "sorry")}},
     };
+    http.setLowSpeedTime(std::chrono::seconds(1));
     QDir().mkpath(imageFolder());
     QFile old(imageFolder() + "same.jpg");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("yesterday's");
     old.close();
+    const QString address = server.url("/pictures/th?id=same.jpg");
     for (const auto& [what, reply] : cases) {
         RecordingHost fresh;
-        server.enqueue({reply});
-        downloadPicture(http, fresh, entryAt(server.url("/th?id=same.jpg")));
-        EXPECT_EQ(fresh.calls(), (QStringList{"box 下载出错1 文件名：th?id=same.jpg",
-                                              "memo " + server.url("/th?id=same.jpg"), "lbl1=下载失败"}))
+        server.enqueue(reply);
+        EXPECT_EQ(downloadPicture(http, fresh, entryAt(address)), DownloadOutcome::Failed) << what;
+        EXPECT_EQ(fresh.calls(),
+                  (QStringList{"box 下载出错1 文件名：th?id=same.jpg", "memo " + address, "lbl1=下载失败"}))
             << what;
+        EXPECT_EQ(imageFiles(), QStringList{"same.jpg"}) << what << ": no partial or temporary file";
         QFile kept(imageFolder() + "same.jpg");
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "yesterday's") << what;
@@ -146,32 +155,6 @@ TEST_F(Download, FullDiskIsAFailedWriteThatKeepsTheOldFile) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "yesterday's");
     EXPECT_EQ(wallpaperValue("Wallpaper"), "<none>");
-}
-
-TEST_F(Download, FailedFetchShowsTheLastSegmentAndLeavesNoFile) {
-    server.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone")});
-    download("/pictures/show?id=Example_1920x1080.jpg");
-    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：show?id=Example_1920x1080.jpg",
-                                         "memo " + server.url("/pictures/show?id=Example_1920x1080.jpg"),
-                                         "lbl1=下载失败"}));
-    EXPECT_TRUE(imageFiles().isEmpty());
-    EXPECT_EQ(wallpaperValue("Wallpaper"), "<none>");
-}
-
-TEST_F(Download, ConnectionDroppedMidPictureLeavesNoPartialFile) {
-    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start", true});
-    download("/cut.jpg");
-    EXPECT_TRUE(imageFiles().isEmpty());
-    EXPECT_EQ(host.calls().last(), "lbl1=下载失败");
-}
-
-TEST_F(Download, ServerThatStopsAnsweringMidPictureLeavesNoFile) {
-    http.setLowSpeedTime(std::chrono::seconds(1));
-    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly the start"});
-    download("/silent.jpg");
-    EXPECT_EQ(host.calls(), (QStringList{"box 下载出错1 文件名：silent.jpg",
-                                         "memo " + server.url("/silent.jpg"), "lbl1=下载失败"}));
-    EXPECT_TRUE(imageFiles().isEmpty());
 }
 
 TEST_F(Download, WritesTheFileSystemRefusesAreReportedWithTheDownloadName) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QDate>
 #include <QFile>
 
 #include <stdexcept>
@@ -37,6 +38,14 @@ int TempCatalog::exec(const QString& statement) {
 }
 
 qint64 TempCatalog::insert(const CatalogRow& row) { return insertRow(db(), row); }
+
+void TempCatalog::insertNumbered(int count, int rowsPerDay) {
+    for (int n = 1; n <= count; ++n) {
+        insert({QStringLiteral("http://h/p%1.jpg").arg(n), QStringLiteral("c%1").arg(n),
+                QStringLiteral("e%1").arg(n),
+                QDate(2026, 1, 1).addDays((n - 1) / rowsPerDay).toString(Qt::ISODate)});
+    }
+}
 
 QString TempCatalog::scalar(const QString& query) { return test::scalar(db(), query); }
 

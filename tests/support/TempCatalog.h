@@ -31,6 +31,10 @@ public:
 
     // Inserts a row through the test's connection; returns its id.
     qint64 insert(const CatalogRow& row);
+    // Inserts rows numbered 1 to count (ids 1 to count in an empty catalog): address
+    // http://h/pN.jpg, caption cN, description eN, dated 2026-01-01 plus
+    // (N - 1) / rowsPerDay days.
+    void insertNumbered(int count, int rowsPerDay = 1);
     // Runs statement through the test's connection; returns the engine's result code.
     int exec(const QString& statement);
     // First column of the first row of query, as text.
