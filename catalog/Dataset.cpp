@@ -38,11 +38,7 @@ void Dataset::close() {
     sortField_ = -1;
     editBuffer_.clear();
     modified_.clear();
-    current_ = -1;
-    state_ = State::Closed;
-    Q_EMIT reset();
-    Q_EMIT stateChanged(state_);
-    Q_EMIT currentRowChanged(current_);
+    endReset(-1, State::Closed);
 }
 
 void Dataset::open(const QStringList& textParameters) {
@@ -75,8 +71,12 @@ void Dataset::open(const QStringList& textParameters) {
             heldIds_.insert(row[std::size_t(id)].toLongLong());
         }
     }
-    current_ = rows_.empty() ? -1 : 0;
-    state_ = State::Browse;
+    endReset(rows_.empty() ? -1 : 0, State::Browse);
+}
+
+void Dataset::endReset(int current, State state) {
+    current_ = current;
+    state_ = state;
     Q_EMIT reset();
     Q_EMIT stateChanged(state_);
     Q_EMIT currentRowChanged(current_);

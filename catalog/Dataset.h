@@ -116,6 +116,9 @@ private:
     void appendFetched(std::vector<Row> rows);
     QString writeTable() const;
     void setState(State state);
+    // Ends a replacement of the rows begun with aboutToReset: the new current row and
+    // state, then the signals that tell the views.
+    void endReset(int current, State state);
     void requireCurrentRow(const char* what) const;
 
     SqliteConnection& connection_;

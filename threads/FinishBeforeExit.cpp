@@ -21,20 +21,26 @@ Jobs& jobs() {
     return *state;
 }
 
+// One job running, for as long as it lives.
+struct RunningJob {
+    RunningJob() {
+        const std::lock_guard lock(jobs().lock);
+        ++jobs().running;
+    }
+    ~RunningJob() {
+        Jobs& state = jobs();
+        const std::lock_guard lock(state.lock);
+        if (--state.running == 0 && state.waiting) {
+            QMetaObject::invokeMethod(state.waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+    }
+    RunningJob(const RunningJob&) = delete;
+    RunningJob& operator=(const RunningJob&) = delete;
+};
+
 }  // namespace
 
-FinishBeforeExit::FinishBeforeExit() {
-    const std::lock_guard lock(jobs().lock);
-    ++jobs().running;
-}
-
-FinishBeforeExit::~FinishBeforeExit() {
-    Jobs& state = jobs();
-    const std::lock_guard lock(state.lock);
-    if (--state.running == 0 && state.waiting) {
-        QMetaObject::invokeMethod(state.waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-}
+std::shared_ptr<const void> finishBeforeExit() { return std::make_shared<const RunningJob>(); }
 
 void serveUntilJobsFinish() {
     Jobs& state = jobs();

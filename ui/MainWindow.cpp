@@ -87,7 +87,7 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
         this, [context = std::weak_ptr<WorkerContext>(context_)](const harvest::DayEntry& entry) {
             if (const auto shared = context.lock()) {
                 // Held from before the worker starts, so that no exit comes in between.
-                auto finish = std::make_shared<threads::FinishBeforeExit>();
+                auto finish = threads::finishBeforeExit();
                 threads::startWorker([shared, entry, finish] { downloadJob(*shared, entry); });
             }
         });
