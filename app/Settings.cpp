@@ -17,6 +17,16 @@ namespace daypaper::app {
 
 namespace {
 
+// Whether address can serve as the base address: http or https, a host, no user
+// information, query or fragment, and no final "/".
+bool isServiceBaseAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
+           !address.endsWith(u'/');
+}
+
 using platform::logText;
 
 template <class T>
@@ -157,14 +167,6 @@ QStringList commandOf(const SettingsFile& file) {
 }
 
 }  // namespace
-
-bool isServiceBaseAddress(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-           !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
-           !address.endsWith(u'/');
-}
 
 Settings readSettings(const QString& compiledInAddress) {
     const SettingsFile file(platform::configFolder() + QStringLiteral("/daypaper.conf"));

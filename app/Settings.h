@@ -23,8 +23,4 @@ struct Settings {
 // and the line, and the rest is still read.
 Settings readSettings(const QString& compiledInAddress);
 
-// Whether address can serve as the base address: http or https, a host, no user
-// information, query or fragment, and no final "/".
-bool isServiceBaseAddress(const QString& address);
-
 }  // namespace daypaper::app

@@ -19,6 +19,12 @@ namespace daypaper::harvest {
 
 using Label = HarvestHost::Label;
 
+namespace {
+
+// The steps of one download: fetches the entry's address and stores it under the
+// download name made from fileName, the address's last segment. Reports its own failure
+// in a message box and the memo, then raises it again. Returns whether the desktop
+// shows the picture.
 bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
     const QString& url = entry.imageUrl;
     const QString folder = imageFolder();
@@ -52,6 +58,8 @@ bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
         throw;
     }
 }
+
+}  // namespace
 
 DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
     bool shown = false;

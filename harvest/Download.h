@@ -17,10 +17,4 @@ enum class DownloadOutcome { Failed, NotOnTheDesktop, Done };
 // the status label to success or failure.
 DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry);
 
-// The steps of one download: fetches the entry's address and stores it under the
-// download name made from fileName, the address's last segment. Reports its own failure
-// in a message box and the memo, then raises it again. Returns whether the desktop
-// shows the picture.
-bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName);
-
 }  // namespace daypaper::harvest
