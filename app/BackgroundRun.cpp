@@ -1,6 +1,8 @@
 #include "app/BackgroundRun.h"
 
+#include "app/Translation.h"
 #include "catalog/CatalogModule.h"
+#include "catalog/Log.h"
 #include "harvest/Download.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HarvestRun.h"
@@ -11,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/LogText.h"
+#include "platform/ProgramFile.h"
 #include "threads/HandOff.h"
 #include "threads/Worker.h"
 
@@ -42,7 +45,7 @@ public:
                    std::shared_ptr<harvest::HttpClient> http)
         : catalog_(catalog), strings_(std::move(strings)), http_(std::move(http)) {}
 
-    void setLabel(Label, const QString&) override {}
+    void setLabel(Label, const harvest::ShownText&) override {}
     int imageLookup(const QString& url) override {
         return handOff([this, url] { return catalog_.imageLookup(url); });
     }
@@ -58,8 +61,8 @@ public:
         });
     }
     void armExitTimer() override {}
-    void showMessage(const QString& text) override {
-        qCWarning(harvest::lcDownload).noquote() << platform::logText(text);
+    void showMessage(const harvest::ShownText& text) override {
+        qCWarning(harvest::lcDownload).noquote() << platform::logText(text.original());
     }
     void showExplainText(const QString&) override {}
     void saveCatalogEntry(const harvest::DayEntry& entry) override {
@@ -78,10 +81,18 @@ private:
 
 int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
     QCoreApplication application(argc, argv);
+    // For the notifications; the log keeps the program's own texts.
+    installTranslation(application);
     auto handOffs = std::make_shared<threads::HandOffQueue>();
     threads::HandOffQueue::install(handOffs);
 
     auto catalog = std::make_unique<catalog::CatalogModule>();
+    if (!catalog->connection.fileExists()) {
+        qCWarning(catalog::lcCatalog).noquote()
+            << "no catalog:" << platform::logText(catalog->connection.path()) + u';'
+            << "an install keeps one in" << platform::logText(platform::installedCatalogFolder());
+        return 1;
+    }
     // Workers may still run when the process ends: what they reach outlives this frame.
     auto strings = std::make_shared<harvest::RunStrings>();
     auto http = std::make_shared<harvest::HttpClient>();

@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "platform/ConfigFolder.h"
+#include "platform/ProgramFile.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -18,9 +21,14 @@ void print(FILE* stream, const QString& text) {
 
 CommandLine readCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Fetches the image service's picture of the day, makes it the wallpaper and records it "
-        "in the catalog image.db of the current folder; the window browses that catalog."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Fetches the image service's picture of the day, makes it the wallpaper and records it "
+            "in the catalog image.db of the current folder; the window browses that catalog.\n"
+            "Catalog: image.db in the folder daypaper is started in; the install keeps one in %1 "
+            "(the menu entry starts daypaper there).\n"
+            "Settings: %2/daypaper.conf.")
+            .arg(platform::installedCatalogFolder(), platform::configFolder()));
     // Our own help option: Qt's adds --help-all, which lists options this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));

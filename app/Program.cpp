@@ -3,6 +3,7 @@
 #include "app/BackgroundRun.h"
 #include "app/CommandLine.h"
 #include "app/Style.h"
+#include "app/Translation.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/RunStrings.h"
 #include "platform/ExitGuard.h"
@@ -44,6 +45,7 @@ int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
         ui::pixelIcon(QStringLiteral(":/icons/daypaper-%1.argb"), {16, 24, 32, 48, 64}));
     // Lets the desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("daypaper"));
+    installTranslation(application);
 
     // Workers may hold the queue past shutdown; it refuses their units from then on.
     auto handOffs = std::make_shared<threads::HandOffQueue>();

@@ -166,11 +166,30 @@ QStringList commandOf(const SettingsFile& file) {
     return result;
 }
 
+bool notificationsShownOf(const SettingsFile& file) {
+    const std::optional<RawValue> raw = file.value(QStringLiteral("notifications"), QStringLiteral("show"));
+    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    if (!value) {
+        return true;
+    }
+    const QString word = value->trimmed();
+    if (word == QLatin1String("true") || word == QLatin1String("1")) {
+        return true;
+    }
+    if (word == QLatin1String("false") || word == QLatin1String("0")) {
+        return false;
+    }
+    file.warn(
+        raw->line,
+        QStringLiteral("[notifications] show \"%1\" is not true or false; using true").arg(logText(word)));
+    return true;
+}
+
 }  // namespace
 
 Settings readSettings(const QString& compiledInAddress) {
     const SettingsFile file(platform::configFolder() + QStringLiteral("/daypaper.conf"));
-    return {addressOf(file, compiledInAddress), commandOf(file)};
+    return {addressOf(file, compiledInAddress), commandOf(file), notificationsShownOf(file)};
 }
 
 }  // namespace daypaper::app

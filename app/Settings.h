@@ -14,6 +14,9 @@ struct Settings {
     // [wallpaper] command=, split into words as a shell would (quotes and
     // backslashes) with no substitution of any kind; empty when not set.
     QStringList wallpaperCommand;
+    // [notifications] show=: true or false (GLib's key-file booleans, 1 and 0 too);
+    // true when not set or not readable.
+    bool notificationsShown = true;
 };
 
 // Reads the settings file: sections, "key=value" lines (a value read as a desktop

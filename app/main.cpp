@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "harvest/HttpClient.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/Notifications.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     const daypaper::app::Settings settings =
         daypaper::app::readSettings(QStringLiteral(DAYPAPER_SERVICE_BASE_URL));
     daypaper::platform::setWallpaperCommand(settings.wallpaperCommand);
+    daypaper::platform::setNotificationsShown(settings.notificationsShown);
     const int exitCode = daypaper::app::runProgram(argc, argv, settings.serviceBaseAddress);
     // Workers still running are not waited for: end the process without running
     // static destructors under their feet.

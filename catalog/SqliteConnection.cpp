@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace daypaper::catalog {
@@ -23,10 +25,12 @@ void SqliteConnection::open() {
     if (db_) {
         return;
     }
+    if (!fileExists()) {
+        throw Error(QStringLiteral("There is no catalog at %1").arg(path()));
+    }
     sqlite3* db = nullptr;
     // A relative name is resolved against the current folder at this moment.
-    int rc = sqlite3_open_v2(database_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(database_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     for (qsizetype i = 0; rc == SQLITE_OK && i < settingStatements().size(); ++i) {
         rc = sqlite3_exec(db, settingStatements()[i].toUtf8().constData(), nullptr, nullptr, nullptr);
     }
@@ -38,6 +42,10 @@ void SqliteConnection::open() {
     }
     db_ = db;
 }
+
+QString SqliteConnection::path() const { return QFileInfo(database_).absoluteFilePath(); }
+
+bool SqliteConnection::fileExists() const { return QFileInfo::exists(database_); }
 
 void SqliteConnection::close() {
     if (db_) {

@@ -17,10 +17,14 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Opens (creating a missing file) and runs the setting statements; does nothing
-    // when already open. On failure the connection stays closed and the engine's
-    // error is raised.
+    // Opens the catalog file and runs the setting statements; does nothing when
+    // already open. A missing file is not created: an empty one would hide where the
+    // catalog really is. On failure the connection stays closed and the error is
+    // raised.
     void open();
+    // The catalog file, as an absolute path (resolved against the current folder now).
+    QString path() const;
+    bool fileExists() const;
     void close();
     bool isOpen() const { return db_ != nullptr; }
     sqlite3* handle() const { return db_; }

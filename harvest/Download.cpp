@@ -1,6 +1,7 @@
 #include "harvest/Download.h"
 
 #include "harvest/DayEntry.h"
+#include "harvest/DayNotifications.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HttpClient.h"
@@ -10,6 +11,7 @@
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
+#include "platform/Notifications.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
@@ -21,11 +23,15 @@ using Label = HarvestHost::Label;
 
 namespace {
 
+struct StoredPicture {
+    QString path;
+    bool shown = false;  // whether the desktop shows it
+};
+
 // The steps of one download: fetches the entry's address and stores it under the
 // download name made from fileName, the address's last segment. Reports its own failure
-// in a message box and the memo, then raises it again. Returns whether the desktop
-// shows the picture.
-bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
+// in a message box, the memo and a notification, then raises it again.
+StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
     const QString& url = entry.imageUrl;
     const QString folder = imageFolder();
     if (!QFileInfo::exists(folder)) {
@@ -46,14 +52,16 @@ bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
         platform::writeWholeFile(path, response.buffer());
         qCInfo(lcDownload).noquote() << "picture stored:" << platform::logText(path);
         const bool shown = setWallpaper(path);
-        host.setLabel(Label::File, fileName);
+        host.setLabel(Label::File, {"", fileName});
         host.saveCatalogEntry(entry);
         qCInfo(lcDownload).noquote() << "catalogued:" << platform::logText(url);
-        return shown;
+        return {path, shown};
     } catch (...) {
+        const QString reason = currentErrorReason();
         qCWarning(lcDownload).noquote()
-            << "download failed:" << platform::logText(url) + u':' << platform::logText(currentErrorReason());
-        host.showMessage(QStringLiteral("下载出错1 文件名：") + fileName);
+            << "download failed:" << platform::logText(url) + u':' << platform::logText(reason);
+        platform::showNotification(failureNotification(kDownloadFailed, url + QStringLiteral(": ") + reason));
+        host.showMessage({QT_TRANSLATE_NOOP("daypaper", "下载出错1 文件名："), fileName});
         host.showExplainText(url);
         throw;
     }
@@ -62,15 +70,19 @@ bool downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry
 }  // namespace
 
 DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
-    bool shown = false;
+    StoredPicture stored;
     try {
-        shown = downloadAndStore(http, host, entry, lastSegment(entry.imageUrl));
+        stored = downloadAndStore(http, host, entry, lastSegment(entry.imageUrl));
     } catch (...) {
-        host.setLabel(Label::Status, QStringLiteral("下载失败"));
+        host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载失败")});
         return DownloadOutcome::Failed;
     }
-    host.setLabel(Label::Status, QStringLiteral("下载成功"));
-    return shown ? DownloadOutcome::Done : DownloadOutcome::NotOnTheDesktop;
+    host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载成功")});
+    if (!stored.shown) {
+        return DownloadOutcome::NotOnTheDesktop;
+    }
+    platform::showNotification(newPictureNotification(entry.caption, stored.path));
+    return DownloadOutcome::Done;
 }
 
 }  // namespace daypaper::harvest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harvest/DayEntry.h"
+#include "harvest/ShownText.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ public:
 
     virtual ~HarvestHost() = default;
 
-    virtual void setLabel(Label label, const QString& text) = 0;
+    virtual void setLabel(Label label, const ShownText& text) = 0;
     // The image look-up: the number of catalog rows with this address.
     virtual int imageLookup(const QString& url) = 0;
     virtual void recentList() = 0;
@@ -23,7 +24,7 @@ public:
     virtual void startDownload(const DayEntry& entry) = 0;
     virtual void armExitTimer() = 0;
     // A modal box with one OK button and no icon; returns when it is closed.
-    virtual void showMessage(const QString& text) = 0;
+    virtual void showMessage(const ShownText& text) = 0;
     // Shows text in the description memo, for display only.
     virtual void showExplainText(const QString& text) = 0;
     // The catalog entry save of the entry being downloaded.

@@ -1,5 +1,6 @@
 #include "harvest/HarvestRun.h"
 
+#include "harvest/DayNotifications.h"
 #include "harvest/DelimitedSplit.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HarvestPages.h"
@@ -8,6 +9,7 @@
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
+#include "platform/Notifications.h"
 
 #include <QDate>
 
@@ -20,14 +22,16 @@ using Label = HarvestHost::Label;
 constexpr int kExitDelayMs = 10000;
 
 // Runs one step of the look-up; a failure says what failed, at which address and why,
-// before it ends the run.
+// in the log and to the user, before it ends the run.
 template <class Step>
 auto logged(const char* what, const QString& url, Step step) {
     try {
         return step();
     } catch (...) {
-        qCWarning(lcHarvest).noquote()
-            << what << platform::logText(url) + u':' << platform::logText(currentErrorReason());
+        const QString reason = currentErrorReason();
+        qCWarning(lcHarvest).noquote() << what << platform::logText(url) + u':' << platform::logText(reason);
+        platform::showNotification(failureNotification(QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片"),
+                                                       url + QStringLiteral(": ") + reason));
         throw;
     }
 }
@@ -42,8 +46,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
                       const QString& serviceBaseAddress) {
     host.setLabel(Label::Status, {});
     host.setLabel(Label::File, {});
-    host.setLabel(Label::Date,
-                  QStringLiteral("今天：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    host.setLabel(Label::Date, {QT_TRANSLATE_NOOP("daypaper", "今天："),
+                                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
 
     QString page = fetchPage(http, serviceBaseAddress + u'/');
     const HomePage home = parseHomePage(page);
@@ -89,8 +93,11 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
             host.startDownload(entry);
         } catch (...) {
             // Neither the reopen nor the worker's start keeps the program from ending.
-            qCWarning(lcHarvest).noquote() << "download not started:" << platform::logText(imageUrl) + u':'
-                                           << platform::logText(currentErrorReason());
+            const QString reason = currentErrorReason();
+            qCWarning(lcHarvest).noquote()
+                << "download not started:" << platform::logText(imageUrl) + u':' << platform::logText(reason);
+            platform::showNotification(
+                failureNotification(kDownloadFailed, imageUrl + QStringLiteral(": ") + reason));
             found = DayPicture::NotDownloaded;
         }
         host.wait(kExitDelayMs);
@@ -98,8 +105,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         return found;
     }
     qCInfo(lcHarvest).noquote() << "picture already catalogued:" << platform::logText(imageUrl);
-    host.setLabel(Label::Status, QStringLiteral("已存在") + imageUrl);
-    host.setLabel(Label::File, QStringLiteral("停止下载"));
+    host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "已存在"), imageUrl});
+    host.setLabel(Label::File, {QT_TRANSLATE_NOOP("daypaper", "停止下载")});
     host.recentList();
     return DayPicture::Known;
 }

@@ -1,10 +1,12 @@
 #include "harvest/Wallpaper.h"
 
+#include "harvest/DayNotifications.h"
 #include "harvest/Log.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/LogText.h"
+#include "platform/Notifications.h"
 #include "platform/Registry.h"
 
 #include <memory>
@@ -35,6 +37,8 @@ bool applyToDesktop(const QString& path) {
     if (const auto failure = platform::applyDesktopWallpaper(path)) {
         qCWarning(lcWallpaper).noquote()
             << "desktop not updated:" << platform::logText(path) + u':' << platform::logText(*failure);
+        platform::showNotification(
+            failureNotification(kDesktopNotUpdated, path + QStringLiteral(": ") + *failure));
         return false;
     }
     qCInfo(lcWallpaper).noquote() << "wallpaper set:" << platform::logText(path);

@@ -6,7 +6,7 @@ set -euo pipefail
 # fonts-urw-base35: the fonts libwmf needs to read any Windows metafile.
 packages=(
     cmake ninja-build g++
-    qt6-base-dev qt6-qpa-plugins qt6-svg-dev fonts-noto-cjk fonts-dejavu-core
+    qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-tools-dev qt6-l10n-tools fonts-noto-cjk fonts-dejavu-core
     libsqlite3-dev libcurl4-openssl-dev ca-certificates
     qt6-image-formats-plugins libwmf-dev libemf2svg-dev fonts-urw-base35 pkg-config
     libfontconfig-dev

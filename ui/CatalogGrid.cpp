@@ -21,15 +21,16 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
       dataset_(dataset),
       model_(new DatasetModel(dataset,
                               {{QStringLiteral("Id"), {}},
-                               {QStringLiteral("caption"), QStringLiteral("标题")},
-                               {QStringLiteral("explain"), QStringLiteral("相关")}},
+                               {QStringLiteral("caption"), tr("标题")},
+                               {QStringLiteral("explain"), tr("相关")}},
                               this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setTabKeyNavigation(true);
+    // Tab and Shift+Tab move to the next control, as everywhere else in the window.
+    setTabKeyNavigation(false);
     setShowGrid(true);
 
     QHeaderView* titles = horizontalHeader();

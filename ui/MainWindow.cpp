@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogModule.h"
 #include "catalog/DataSource.h"
+#include "catalog/Log.h"
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestRun.h"
@@ -10,6 +11,8 @@
 #include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
+#include "platform/LogText.h"
+#include "platform/ProgramFile.h"
 #include "threads/FinishBeforeExit.h"
 #include "threads/Worker.h"
 #include "ui/AddressOpener.h"
@@ -19,6 +22,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainWindowHost.h"
+#include "ui/MessageBoxes.h"
 #include "ui/PictureWindow.h"
 #include "ui/PixelIcon.h"
 #include "ui/WaitPointer.h"
@@ -101,12 +105,13 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     layout->addWidget(panel_);
     layout->addWidget(grid_, 1);
 
-    // The panel first, then the grid; within the panel the stored order.
+    // The panel first, then the grid; within the panel the stored order, the service
+    // link after the button beside it.
     QWidget* previous = harvestButton_;
-    for (QWidget* next : {static_cast<QWidget*>(dateEdit_), static_cast<QWidget*>(addressEdit_),
-                          static_cast<QWidget*>(descriptionEdit_), static_cast<QWidget*>(captionEdit_),
-                          static_cast<QWidget*>(idEdit_), static_cast<QWidget*>(showAllButton_),
-                          static_cast<QWidget*>(grid_)}) {
+    for (QWidget* next : {static_cast<QWidget*>(serviceLink_), static_cast<QWidget*>(dateEdit_),
+                          static_cast<QWidget*>(addressEdit_), static_cast<QWidget*>(descriptionEdit_),
+                          static_cast<QWidget*>(captionEdit_), static_cast<QWidget*>(idEdit_),
+                          static_cast<QWidget*>(showAllButton_), static_cast<QWidget*>(grid_)}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -156,17 +161,17 @@ void MainWindow::buildPanel() {
     serviceLink_->adjustSize();
     connect(serviceLink_, &LinkLabel::clicked, this, [this] { guarded([this] { onServiceLink(); }); });
     label(panel_, "lbl3", QStringLiteral("ID"), 30, 62);
-    label(panel_, "lbl4", QStringLiteral("标题"), 17, 85);
-    label(panel_, "lbl5", QStringLiteral("相关"), 17, 134);
-    label(panel_, "lbl6", QStringLiteral("图像"), 17, 230);
-    label(panel_, "lbl7", QStringLiteral("日期"), 17, 258);
+    label(panel_, "lbl4", tr("标题"), 17, 85);
+    label(panel_, "lbl5", tr("相关"), 17, 134);
+    label(panel_, "lbl6", tr("图像"), 17, 230);
+    label(panel_, "lbl7", tr("日期"), 17, 258);
     dateLabel_ = label(panel_, "lbl9", QStringLiteral("lbl9"), 264, 258);
 
     // Never shown, but part of the layout: the download worker saves the entry itself.
-    placed(new QPushButton(QStringLiteral("保存到数据库"), panel_), "btn1", {16, 175, 85, 25})->hide();
-    harvestButton_ = placed(new EnterButton(QStringLiteral("重新下载"), panel_), "btn2", {400, 26, 75, 25});
+    placed(new QPushButton(tr("保存到数据库"), panel_), "btn1", {16, 175, 85, 25})->hide();
+    harvestButton_ = placed(new EnterButton(tr("重新下载"), panel_), "btn2", {400, 26, 75, 25});
     connect(harvestButton_, &QPushButton::clicked, this, [this] { guarded([this] { onHarvestAgain(); }); });
-    showAllButton_ = placed(new EnterButton(QStringLiteral("显示全部"), panel_), "btn3", {400, 256, 75, 25});
+    showAllButton_ = placed(new EnterButton(tr("显示全部"), panel_), "btn3", {400, 256, 75, 25});
     connect(showAllButton_, &QPushButton::clicked, this, [this] { guarded([this] { onShowAll(); }); });
 
     catalog::DataSource& dataSource = catalog_.dataSource;
@@ -188,7 +193,7 @@ void MainWindow::buildGrid() {
     connect(grid_, &CatalogGrid::cellClicked, this, [this] { guarded([this] { showRowPicture(); }); });
 
     openAddressAction_ = new QAction(pixelIcon(QStringLiteral(":/icons/open-address-%1.argb"), {24, 48}),
-                                     QStringLiteral("重新打开图片"), this);
+                                     tr("重新打开图片"), this);
     openAddressAction_->setObjectName(QStringLiteral("act1"));
     connect(openAddressAction_, &QAction::triggered, this, [this] { guarded([this] { openRowAddress(); }); });
     gridMenu_ = new QMenu(this);
@@ -202,6 +207,19 @@ void MainWindow::buildGrid() {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::startWorkers() {
+    if (!catalog_.connection.fileExists()) {
+        // Every catalog operation would fail: say once what is missing and where the
+        // install keeps a catalog, and start nothing.
+        const QString path = catalog_.connection.path();
+        qCWarning(catalog::lcCatalog).noquote() << "no catalog:" << platform::logText(path);
+        showMessageBox(
+            {platform::applicationTitle(platform::programFilePath()),
+             tr("此文件夹中没有数据库 image.db：%1\n安装时会在 %2 放一个数据库：请从菜单启动 daypaper，"
+                "或在存放 image.db 的文件夹中启动它。")
+                 .arg(QFileInfo(path).absolutePath(), platform::installedCatalogFolder()),
+             QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
     // When the harvest worker cannot be made, the error leaves here and the list
     // worker is not started either.
     threads::startWorker([context = context_] { harvestJob(*context); });

@@ -27,8 +27,8 @@ MainWindow& MainWindowHost::form() const {
     return *form_;
 }
 
-void MainWindowHost::setLabel(Label label, const QString& text) {
-    handOff([this, label, text] { form().setHarvestLabel(label, text); });
+void MainWindowHost::setLabel(Label label, const harvest::ShownText& text) {
+    handOff([this, label, &text] { form().setHarvestLabel(label, text.translated()); });
 }
 
 int MainWindowHost::imageLookup(const QString& url) {
@@ -45,16 +45,16 @@ void MainWindowHost::armExitTimer() {
     handOff([this] { form().armExitTimer(); });
 }
 
-void MainWindowHost::showMessage(const QString& text) {
-    handOff([this, text] {
+void MainWindowHost::showMessage(const harvest::ShownText& text) {
+    handOff([this, &text] {
         // Once the window has gone, nobody would see the box, and it would keep the
         // program from ending.
         if (!form_ || windowGone_) {
-            qCWarning(harvest::lcDownload).noquote() << platform::logText(text);
+            qCWarning(harvest::lcDownload).noquote() << platform::logText(text.original());
             return;
         }
-        showMessageBox({platform::applicationTitle(platform::programFilePath()), text, QMessageBox::NoIcon,
-                        QMessageBox::Ok});
+        showMessageBox({platform::applicationTitle(platform::programFilePath()), text.translated(),
+                        QMessageBox::NoIcon, QMessageBox::Ok});
     });
 }
 

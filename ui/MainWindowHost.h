@@ -16,12 +16,12 @@ class MainWindowHost : public harvest::HarvestHost {
 public:
     MainWindowHost(MainWindow* form, std::function<void(const harvest::DayEntry&)> startDownloadWorker);
 
-    void setLabel(Label label, const QString& text) override;
+    void setLabel(Label label, const harvest::ShownText& text) override;
     int imageLookup(const QString& url) override;
     void recentList() override;
     void startDownload(const harvest::DayEntry& entry) override;
     void armExitTimer() override;
-    void showMessage(const QString& text) override;
+    void showMessage(const harvest::ShownText& text) override;
     void showExplainText(const QString& text) override;
     void saveCatalogEntry(const harvest::DayEntry& entry) override;
     void wait(int milliseconds) override;

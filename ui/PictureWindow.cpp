@@ -5,6 +5,7 @@
 #include "ui/PictureLoader.h"
 
 #include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@ namespace daypaper::ui {
 
 PictureWindow::PictureWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("form3"));
-    setWindowTitle(QStringLiteral("图片显示窗口"));
+    setWindowTitle(tr("图片显示窗口"));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(505, 231);
@@ -72,6 +73,14 @@ void PictureWindow::decoded() {
     if (reportEnd_) {
         Q_EMIT pictureLoaded(path_);
     }
+}
+
+void PictureWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureWindow::resizeEvent(QResizeEvent* event) {

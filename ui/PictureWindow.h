@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
 
-template <class T>
-class QFutureWatcher;
 class QLabel;
 
 namespace daypaper::ui {
@@ -35,6 +34,8 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape closes (hides) the window, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSize decodeSize() const;

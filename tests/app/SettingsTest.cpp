@@ -122,6 +122,34 @@ TEST_F(SettingsFile, AWallpaperCommandThatCannotBeReadIsIgnoredWithAWarning) {
     }
 }
 
+TEST_F(SettingsFile, NotificationsAreShownUnlessTurnedOff) {
+    struct Case {
+        QByteArray text;
+        bool shown;
+        const char* warningHolds;
+    };
+    const Case cases[] = {
+        {"", true, nullptr},
+        {"[notifications]\nshow=false\n", false, nullptr},
+        {"[notifications]\nshow = 0\n", false, nullptr},
+        {"[notifications]\nshow=true\n", true, nullptr},
+        {"[notifications]\nshow=no\n", true,
+         "daypaper.conf:2: [notifications] show \"no\" is not true or false"},
+        {"[wallpaper]\nshow=false\n", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        writeSettings(c.text);
+        EXPECT_EQ(readSettings(kCompiledIn).notificationsShown, c.shown) << c.text.toStdString();
+        if (c.warningHolds) {
+            ASSERT_EQ(logged.size(), 1) << c.text.toStdString();
+            EXPECT_TRUE(logged[0].contains(c.warningHolds)) << logged[0].toStdString();
+        } else {
+            EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_F(SettingsFile, AnAddressWithUserInformationIsRefusedWithoutShowingIt) {
     writeSettings("[service]\naddress=https://reader:s3cret@example.org\n");
     EXPECT_EQ(serviceBaseAddress(kCompiledIn), kCompiledIn);

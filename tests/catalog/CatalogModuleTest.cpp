@@ -140,23 +140,25 @@ TEST(CatalogModule, ReadingTheCurrentRow) {
     EXPECT_EQ(dm.currentSecondColumn(), "");
 }
 
-TEST(CatalogModule, MissingFileIsCreatedEmptyInTheCurrentFolder) {
+TEST(CatalogModule, AMissingFileIsNamedAndNotCreated) {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     {
         CatalogModule dm;
+        EXPECT_FALSE(dm.connection.fileExists());
+        EXPECT_EQ(dm.connection.path(), dir.filePath("image.db"));
         try {
             dm.recentList();
-            ADD_FAILURE() << "the list must fail: there is no table";
+            ADD_FAILURE() << "the list must fail: there is no catalog";
         } catch (const Error& e) {
-            EXPECT_TRUE(e.message().contains("no such table")) << e.what();
+            EXPECT_EQ(e.message(), "There is no catalog at " + dir.filePath("image.db"));
         }
         EXPECT_FALSE(dm.sharedQuery.isOpen());
-        EXPECT_TRUE(QFile::exists(dir.filePath("image.db")));
+        EXPECT_FALSE(dm.connection.isOpen());
     }
     QDir::setCurrent(previous);
-    EXPECT_EQ(QFileInfo(dir.filePath("image.db")).size(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("image.db")));
 }
 
 TEST(CatalogModule, FileThatIsNotADatabaseFailsAndStaysClosed) {

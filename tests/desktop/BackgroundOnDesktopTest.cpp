@@ -22,6 +22,7 @@ protected:
         // The session's settings folder, where its settings service stores and the
         // desktop's tools read back (and no wallpaper command there).
         env.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME"));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
         start(process, {"--background"}, env);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

@@ -44,7 +44,14 @@ TEST_F(Background, OptionsAreAnsweredWithoutAWindowOrAHarvest) {
         QStringList stdoutHolds;
         QString stderrHolds;
     };
-    const QStringList usage{"Usage: ", "--help", "--version", "--background"};
+    const QStringList usage{
+        "Usage: ",
+        "--help",
+        "--version",
+        "--background",
+        "Settings: " + home.filePath(".config/daypaper/daypaper.conf"),
+        "Catalog: image.db in the folder daypaper is started in; the install keeps one in " +
+            home.filePath(".local/share/daypaper")};
     const Case cases[] = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},

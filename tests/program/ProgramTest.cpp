@@ -17,11 +17,11 @@ namespace {
 
 class Program : public ::testing::Test {
 protected:
-    void start(const QString& folder) {
+    void start(const QString& folder, const QStringList& arguments = {}) {
         process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
         process.setWorkingDirectory(folder);
         // The build for the loopback service: nothing here may reach out to the real one.
-        process.start(QStringLiteral(DAYPAPER_E2E_PROGRAM), {});
+        process.start(QStringLiteral(DAYPAPER_E2E_PROGRAM), arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
     void TearDown() override {
@@ -35,14 +35,27 @@ protected:
 
 }  // namespace
 
-TEST_F(Program, InAnEmptyFolderItCreatesAnEmptyCatalogAndKeepsRunning) {
+TEST_F(Program, InAFolderWithoutACatalogItSaysSoAndLeavesNoFileBehind) {
     QTemporaryDir folder;
-    start(folder.path());
     const QString catalog = folder.filePath("image.db");
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(catalog); }));
-    EXPECT_FALSE(process.waitForFinished(1000)) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.state(), QProcess::Running);
-    EXPECT_EQ(QFileInfo(catalog).size(), 0);
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--background"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        start(folder.path(), arguments);
+        QString log;
+        ASSERT_TRUE(waitFor([&] {
+            log += QString::fromUtf8(process.readAllStandardError());
+            return log.contains("daypaper.catalog: no catalog: " + catalog);
+        })) << log.toStdString();
+        if (arguments.isEmpty()) {
+            EXPECT_EQ(process.state(), QProcess::Running) << "its box waits for the user";
+            process.kill();
+        }
+        ASSERT_TRUE(process.waitForFinished());
+        if (!arguments.isEmpty()) {
+            EXPECT_EQ(process.exitCode(), 1);
+        }
+        EXPECT_FALSE(QFile::exists(catalog));
+    }
 }
 
 TEST_F(Program, AfterItsFirstListOthersCanReadTheCatalogButNotWriteIt) {

@@ -11,6 +11,13 @@ QProcessEnvironment programEnvironment(const QString& home) {
     env.insert("HOME", home);
     env.remove("XDG_CONFIG_HOME");
     env.remove("XDG_CURRENT_DESKTOP");
+    // The program's own texts, and no notification on the desktop of whoever runs the
+    // tests.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+        env.remove(name);
+    }
+    env.insert("LANG", "C.UTF-8");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-session-bus");
     return env;
 }
 

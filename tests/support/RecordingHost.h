@@ -14,9 +14,9 @@ namespace daypaper::test {
 // answers the look-up with lookupRows. A call listed in failing raises an error.
 class RecordingHost : public harvest::HarvestHost {
 public:
-    void setLabel(Label label, const QString& text) override {
+    void setLabel(Label label, const harvest::ShownText& text) override {
         const char* name = label == Label::Status ? "lbl1" : label == Label::File ? "lbl2" : "lbl9";
-        record(QLatin1String(name) + u'=' + text);
+        record(QLatin1String(name) + u'=' + text.original());
     }
     int imageLookup(const QString& url) override {
         record(QStringLiteral("lookup ") + url);
@@ -28,7 +28,9 @@ public:
         if (onStartDownload) onStartDownload(entry);
     }
     void armExitTimer() override { record(QStringLiteral("arm")); }
-    void showMessage(const QString& text) override { record(QStringLiteral("box ") + text); }
+    void showMessage(const harvest::ShownText& text) override {
+        record(QStringLiteral("box ") + text.original());
+    }
     void showExplainText(const QString& text) override { record(QStringLiteral("memo ") + text); }
     void saveCatalogEntry(const harvest::DayEntry& entry) override {
         record(QStringLiteral("save"));

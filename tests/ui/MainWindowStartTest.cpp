@@ -1,4 +1,5 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
+#include "platform/ProgramFile.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/Guards.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -93,6 +95,22 @@ TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     EXPECT_EQ(launcher.launches, 3) << "each press starts one more harvest worker";
 }
 
+TEST_F(MainWindowStart, WithoutACatalogFileItSaysSoOnceAndStartsNothing) {
+    RecordingLauncher launcher;
+    MessageBoxRecorder boxes;
+    QTemporaryDir empty;
+    daypaper::catalog::CatalogModule missing(empty.filePath("image.db"));
+    MainWindow form(missing, strings, kNoService);
+    form.startWorkers();
+    EXPECT_EQ(launcher.launches, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("此文件夹中没有数据库 image.db：" + empty.path() + "\n"))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.contains(daypaper::platform::installedCatalogFolder()));
+    EXPECT_FALSE(QFile::exists(empty.filePath("image.db")));
+}
+
 TEST_F(MainWindowStart, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) {
     RecordingLauncher launcher(/*fail=*/true);
     MessageBoxRecorder boxes;
@@ -113,12 +131,12 @@ TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
     }
     MainWindow form(dm, strings, kNoService);
     form.startWorkers();
-    CatalogGrid* grid_ = child<CatalogGrid>(form, "dbgrdh1");
-    ASSERT_TRUE(waitFor([&] { return grid_->model()->rowCount() == 3; }));
-    EXPECT_EQ(grid_->model()->columnCount(), 3);
-    EXPECT_EQ(grid_->currentIndex().row(), 0);
+    CatalogGrid* grid = child<CatalogGrid>(form, "dbgrdh1");
+    ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 3; }));
+    EXPECT_EQ(grid->model()->columnCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 
-    grid_->setCurrentIndex(grid_->model()->index(2, 0));
+    grid->setCurrentIndex(grid->model()->index(2, 0));
     EXPECT_EQ(dm.sharedQuery.currentRow(), 2) << "the grid moves the query's current row";
 }
 

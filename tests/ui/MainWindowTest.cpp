@@ -51,6 +51,11 @@ protected:
     T* the(const char* name) {
         return daypaper::test::child<T>(*form, name);
     }
+    // The date editor keeps focus inside its own line edit; its name is the parent's.
+    static QString focusName() {
+        const QString name = QApplication::focusWidget()->objectName();
+        return name.isEmpty() || name == "qt_spinbox_lineedit" ? QStringLiteral("edtdate") : name;
+    }
 
     void fill(int rows) {
         for (int i = 1; i <= rows; ++i) {
@@ -134,16 +139,38 @@ TEST_F(MainWindow, FocusStartsOnDownloadAgainAndTabFollowsTheStoredOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), the<QPushButton>("btn2"));
     QStringList visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
+        visited << focusName();
     }
-    // The date editor keeps focus inside its own line edit; its name is the parent's.
-    for (QString& name : visited) {
-        if (name.isEmpty() || name == "qt_spinbox_lineedit") name = "edtdate";
+    EXPECT_EQ(visited, (QStringList{"lbl8", "edtdate", "dbdthimage", "dbmhexplain", "dbdthcaption", "dbdthID",
+                                    "btn3", "dbgrdh1", "btn2"}));
+}
+
+TEST_F(MainWindow, TabAndShiftTabLeaveAGridFullOfRows) {
+    fill(30);
+    dm.fullList();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const auto& [key, next] : {std::pair{Qt::Key_Tab, "btn2"}, std::pair{Qt::Key_Backtab, "btn3"}}) {
+        the<CatalogGrid>("dbgrdh1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(focusName(), next);
     }
-    EXPECT_EQ(visited, (QStringList{"edtdate", "dbdthimage", "dbmhexplain", "dbdthcaption", "dbdthID", "btn3",
-                                    "dbgrdh1", "btn2"}));
+}
+
+TEST_F(MainWindow, TheServiceLinkTakesFocusAndOpensWithEnterOrSpace) {
+    auto* link = the<ui::LinkLabel>("lbl8");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    link->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(link->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(link, key);
+    }
+    EXPECT_EQ(opened, QStringList(3, "http://127.0.0.1:1"));
 }
 
 TEST_F(MainWindow, BoundFieldsFollowTheCurrentRowAndPostEditsWhenItMoves) {

@@ -62,9 +62,9 @@ protected:
     }
 
     void clickRow(int row) {
-        const CatalogGrid* grid_ = child<CatalogGrid>(*form, "dbgrdh1");
-        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {},
-                          grid_->visualRect(grid_->model()->index(row, 1)).center());
+        const CatalogGrid* grid = child<CatalogGrid>(*form, "dbgrdh1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
     }
     QString wallpaper() { return daypaper::test::wallpaperValue("Wallpaper"); }
 
@@ -82,9 +82,9 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     clickRow(0);
     ASSERT_TRUE(waitFor([&] { return pictureWindow->isVisible(); }));
     EXPECT_EQ(pictureWindow->windowTitle(), "灯塔");
-    const QLabel* picture_ = child<QLabel>(*pictureWindow, "img1");
-    EXPECT_FALSE(picture_->pixmap().isNull());
-    EXPECT_TRUE(picture_->hasScaledContents()) << "stretched in both directions";
+    const QLabel* picture = child<QLabel>(*pictureWindow, "img1");
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_TRUE(picture->hasScaledContents()) << "stretched in both directions";
     EXPECT_EQ(pictureWindow->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
     EXPECT_EQ(wallpaper(), imageFolder() + "Lighthouse_1920x1080.jpg");
 
@@ -100,6 +100,11 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     pictureWindow->close();
     EXPECT_FALSE(pictureWindow->isVisible());
     EXPECT_TRUE(pictureWindow->isWindow()) << "closing only hides it";
+
+    clickRow(0);
+    ASSERT_TRUE(waitFor([&] { return pictureWindow->isVisible(); }));
+    QTest::keyClick(pictureWindow, Qt::Key_Escape);
+    EXPECT_FALSE(pictureWindow->isVisible()) << "Escape closes it";
 }
 
 TEST_F(PictureWindow, RowsWithoutAStoredPictureDoNothing) {
@@ -145,10 +150,10 @@ TEST_F(PictureWindow, ThePictureIsDecodedAtTheWindowsSizeAndAgainWhenItGrows) {
 }
 
 TEST_F(PictureWindow, DecodingLeavesTheWindowsFreeAndAPictureBeyondTheBoundIsRefused) {
-    const QLabel* picture_ = child<QLabel>(*pictureWindow, "img1");
+    const QLabel* picture = child<QLabel>(*pictureWindow, "img1");
     pictureWindow->loadPicture(imageFolder() + "Lighthouse_1920x1080.jpg");
-    EXPECT_TRUE(picture_->pixmap().isNull()) << "the call returns before the picture is decoded";
-    EXPECT_TRUE(waitFor([&] { return !picture_->pixmap().isNull(); }));
+    EXPECT_TRUE(picture->pixmap().isNull()) << "the call returns before the picture is decoded";
+    EXPECT_TRUE(waitFor([&] { return !picture->pixmap().isNull(); }));
 
     // 16000 x 16000 pixels, a gigabyte decoded; the file itself is sparse.
     daypaper::test::writeHugeBmpHeader(imageFolder() + "huge.bmp", 16000, 16000);

@@ -1,0 +1,26 @@
+#include "harvest/DayNotifications.h"
+
+#include "platform/LogText.h"
+
+#include <QCoreApplication>
+
+namespace daypaper::harvest {
+
+platform::Notification newPictureNotification(const QString& caption, const QString& picturePath) {
+    const QString shown = platform::logText(caption);
+    const qsizetype copyright = shown.lastIndexOf(QStringLiteral("(©"));
+    if (copyright < 0 || !shown.endsWith(u')')) {
+        return {.summary = shown, .body = {}, .picturePath = picturePath};
+    }
+    return {.summary = shown.left(copyright).trimmed(),
+            .body = shown.mid(copyright + 1, shown.size() - copyright - 2).trimmed(),
+            .picturePath = picturePath};
+}
+
+platform::Notification failureNotification(const char* what, const QString& reason) {
+    return {.summary = QCoreApplication::translate("daypaper", what),
+            .body = platform::logText(reason),
+            .picturePath = {}};
+}
+
+}  // namespace daypaper::harvest

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Notifications.h"
+
+#include <QString>
+
+namespace daypaper::harvest {
+
+// What failed, for failureNotification.
+inline constexpr const char* kDownloadFailed = QT_TRANSLATE_NOOP("daypaper", "图片下载失败");
+inline constexpr const char* kDesktopNotUpdated = QT_TRANSLATE_NOOP("daypaper", "桌面壁纸未更新");
+
+// The notification of a new picture stored and made the wallpaper: the caption's
+// title as the summary, the copyright it carries at its end ("(© ...)") as the body,
+// the picture as its image.
+platform::Notification newPictureNotification(const QString& caption, const QString& picturePath);
+
+// The notification of a failure: what failed (one of the program's own texts, marked
+// with QT_TRANSLATE_NOOP("daypaper", ...)) in the user's language, and why, in one line
+// as the log has it.
+platform::Notification failureNotification(const char* what, const QString& reason);
+
+}  // namespace daypaper::harvest

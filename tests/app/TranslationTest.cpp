@@ -1,0 +1,101 @@
+// The window's texts in the user's language: English for every language but Chinese,
+// the program's own texts for Chinese and the C locale; the log's texts never change.
+#include "app/Translation.h"
+#include "harvest/DayNotifications.h"
+#include "harvest/ShownText.h"
+#include "tests/ui/WindowTest.h"
+#include "ui/CatalogGrid.h"
+#include "ui/MainWindow.h"
+#include "ui/PictureWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
+
+using daypaper::test::child;
+
+namespace {
+
+class Translation : public daypaper::test::WindowTest {
+protected:
+    void TearDown() override {
+        qDeleteAll(qApp->findChildren<QTranslator*>());
+        WindowTest::TearDown();
+    }
+
+    // The window's own texts, in the order of the table below.
+    QStringList windowTexts(const QLocale& locale) {
+        qDeleteAll(qApp->findChildren<QTranslator*>());
+        daypaper::app::installTranslation(*qApp, locale);
+        daypaper::ui::MainWindow form(dm, strings, kNoService);
+        auto* pictures = new daypaper::ui::PictureWindow(&form);
+        QStringList texts;
+        for (const char* name : {"lbl3", "lbl4", "lbl5", "lbl6", "lbl7"}) {
+            texts << child<QLabel>(form, name)->text();
+        }
+        for (const char* name : {"btn1", "btn2", "btn3"}) {
+            texts << child<QPushButton>(form, name)->text();
+        }
+        texts << child<QAction>(form, "act1")->text();
+        const auto* grid = child<daypaper::ui::CatalogGrid>(form, "dbgrdh1");
+        for (int column = 1; column <= 2; ++column) {
+            texts << grid->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        texts << pictures->windowTitle();
+        texts << daypaper::harvest::ShownText(QT_TRANSLATE_NOOP("daypaper", "今天："), "2026-12-15")
+                     .translated();
+        texts << daypaper::harvest::failureNotification(daypaper::harvest::kDownloadFailed, "x").summary;
+        return texts;
+    }
+};
+
+const QStringList kOwnTexts{
+    "ID",       "标题",         "相关", "图像", "日期",         "保存到数据库",     "重新下载",
+    "显示全部", "重新打开图片", "标题", "相关", "图片显示窗口", "今天：2026-12-15", "图片下载失败"};
+const QStringList kEnglish{"ID",
+                           "Caption",
+                           "Description",
+                           "Picture",
+                           "Date",
+                           "Save to catalog",
+                           "Fetch again",
+                           "Show all",
+                           "Open picture address",
+                           "Caption",
+                           "Description",
+                           "Picture",
+                           "Today: 2026-12-15",
+                           "Could not download the picture"};
+
+}  // namespace
+
+TEST_F(Translation, EnglishForEveryLanguageButChineseWhichKeepsTheProgramsOwnTexts) {
+    const struct {
+        QLocale locale;
+        const QStringList& texts;
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), kEnglish},
+                 {QLocale(QLocale::German, QLocale::Germany), kEnglish},
+                 {QLocale(QLocale::Chinese, QLocale::China), kOwnTexts},
+                 {QLocale(QLocale::Chinese, QLocale::Taiwan), kOwnTexts},
+                 {QLocale::c(), kOwnTexts}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(windowTexts(c.locale), c.texts) << c.locale.name().toStdString();
+    }
+}
+
+TEST_F(Translation, UnderEnglishNoTextOfTheWindowNeedsAChineseFont) {
+    for (const QString& text : windowTexts(QLocale(QLocale::English, QLocale::UnitedKingdom))) {
+        for (const QChar c : text) {
+            EXPECT_LT(c.unicode(), 0x2E80) << text.toStdString();
+        }
+    }
+}
+
+TEST_F(Translation, WhatTheLogSaysKeepsTheProgramsOwnText) {
+    windowTexts(QLocale(QLocale::English, QLocale::UnitedStates));
+    const daypaper::harvest::ShownText text(QT_TRANSLATE_NOOP("daypaper", "下载出错1 文件名："), "a.jpg");
+    EXPECT_EQ(text.translated(), "Download error 1, file name: a.jpg");
+    EXPECT_EQ(text.original(), "下载出错1 文件名：a.jpg");
+}
