@@ -23,6 +23,7 @@
 #include "ui/LinkLabel.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PaletteTone.h"
 #include "ui/PictureWindow.h"
 #include "ui/PixelIcon.h"
 #include "ui/WaitPointer.h"
@@ -184,7 +185,9 @@ void MainWindow::buildPanel() {
     captionEdit_ =
         placed(new DbEdit(dataSource, QStringLiteral("caption"), panel_), "dbdthcaption", {48, 84, 427, 21});
     idEdit_ = placed(new DbEdit(dataSource, QStringLiteral("ID"), panel_), "dbdthID", {48, 57, 427, 21});
-    idEdit_->setStyleSheet(QStringLiteral("color: red;"));
+    // Red, lighter on a dark base so that it stays readable.
+    idEdit_->setStyleSheet(isDarkPalette(palette()) ? QStringLiteral("color: #ff7070;")
+                                                    : QStringLiteral("color: red;"));
 }
 
 void MainWindow::buildGrid() {

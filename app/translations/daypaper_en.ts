@@ -44,26 +44,26 @@
     <name>daypaper::ui::CatalogGrid</name>
     <message>
         <source>标题</source>
-        <translation>Caption</translation>
+        <translation>Title</translation>
     </message>
     <message>
         <source>相关</source>
-        <translation>Description</translation>
+        <translation>Info</translation>
     </message>
 </context>
 <context>
     <name>daypaper::ui::MainWindow</name>
     <message>
         <source>标题</source>
-        <translation>Caption</translation>
+        <translation>Title</translation>
     </message>
     <message>
         <source>相关</source>
-        <translation>Description</translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>图像</source>
-        <translation>Picture</translation>
+        <translation>URL</translation>
     </message>
     <message>
         <source>日期</source>
@@ -75,7 +75,7 @@
     </message>
     <message>
         <source>重新下载</source>
-        <translation>Fetch again</translation>
+        <translation>Retry</translation>
     </message>
     <message>
         <source>显示全部</source>
