@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStyleFactory>
 
 namespace daypaper::app {
@@ -18,45 +17,37 @@ namespace {
 // Styles travel in the program's resources as style sheets drawn over Fusion.
 const QString kStyleFolder = QStringLiteral(":/styles");
 
-// The style sheet's colours under palette: the stored look under a light palette,
-// shades of the palette's own button colour under a dark one.
-QHash<QString, QColor> styleColours(const QPalette& palette) {
+// One colour of the style sheet: its stored value, the look under a light palette, and
+// its shade of the palette's button colour under a dark one (QColor::lighter's factor,
+// below 100 darker; 0 for the palette's highlight).
+struct SheetColour {
+    const char* name;
+    const char* light;
+    int darkShade;
+};
+
+constexpr SheetColour kSheetColours[] = {
+    {"button-border", "#7a8ea8", 200}, {"button-0", "#fdfeff", 150},    {"button-1", "#e3ebf5", 125},
+    {"button-2", "#d2deee", 110},      {"button-3", "#e8f0fa", 120},    {"hover-border", "#3c7fb1", 0},
+    {"hover-0", "#f4fbff", 165},       {"hover-1", "#d6ecfb", 140},     {"hover-2", "#bfe0f8", 125},
+    {"hover-3", "#d9efff", 135},       {"pressed-0", "#c4dcf2", 91},    {"pressed-1", "#e1eefa", 110},
+    {"focus-border", "#2f6fa8", 0},    {"header-line", "#b5c3d6", 160}, {"header-0", "#ffffff", 140},
+    {"header-1", "#e9eff7", 120},      {"header-2", "#dbe5f1", 100},    {"grid-line", "#c8d2de", 150},
+    {"field-border", "#9aabc1", 200},
+};
+
+QColor sheetColour(const SheetColour& colour, const QPalette& palette) {
     if (!ui::isDarkPalette(palette)) {
-        return {{"button-border", "#7a8ea8"}, {"button-0", "#fdfeff"},    {"button-1", "#e3ebf5"},
-                {"button-2", "#d2deee"},      {"button-3", "#e8f0fa"},    {"hover-border", "#3c7fb1"},
-                {"hover-0", "#f4fbff"},       {"hover-1", "#d6ecfb"},     {"hover-2", "#bfe0f8"},
-                {"hover-3", "#d9efff"},       {"pressed-0", "#c4dcf2"},   {"pressed-1", "#e1eefa"},
-                {"focus-border", "#2f6fa8"},  {"header-line", "#b5c3d6"}, {"header-0", "#ffffff"},
-                {"header-1", "#e9eff7"},      {"header-2", "#dbe5f1"},    {"grid-line", "#c8d2de"},
-                {"field-border", "#9aabc1"}};
+        return QColor(QLatin1String(colour.light));
     }
-    const QColor button = palette.color(QPalette::Button);
-    const QColor highlight = palette.color(QPalette::Highlight);
-    return {{"button-border", button.lighter(200)},
-            {"button-0", button.lighter(150)},
-            {"button-1", button.lighter(125)},
-            {"button-2", button.lighter(110)},
-            {"button-3", button.lighter(120)},
-            {"hover-border", highlight},
-            {"hover-0", button.lighter(165)},
-            {"hover-1", button.lighter(140)},
-            {"hover-2", button.lighter(125)},
-            {"hover-3", button.lighter(135)},
-            {"pressed-0", button.darker(110)},
-            {"pressed-1", button.lighter(110)},
-            {"focus-border", highlight},
-            {"header-line", button.lighter(160)},
-            {"header-0", button.lighter(140)},
-            {"header-1", button.lighter(120)},
-            {"header-2", button},
-            {"grid-line", button.lighter(150)},
-            {"field-border", button.lighter(200)}};
+    return colour.darkShade == 0 ? palette.color(QPalette::Highlight)
+                                 : palette.color(QPalette::Button).lighter(colour.darkShade);
 }
 
+// The style sheet with every @name@ replaced by its colour under palette.
 QString withColours(QString sheet, const QPalette& palette) {
-    const QHash<QString, QColor> colours = styleColours(palette);
-    for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
-        sheet.replace(u'@' + it.key() + u'@', it.value().name());
+    for (const SheetColour& colour : kSheetColours) {
+        sheet.replace(u'@' + QLatin1String(colour.name) + u'@', sheetColour(colour, palette).name());
     }
     return sheet;
 }
