@@ -5,6 +5,7 @@
 #include "app/Style.h"
 #include "app/Translation.h"
 #include "catalog/CatalogModule.h"
+#include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
@@ -18,7 +19,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -28,6 +31,15 @@ namespace {
 
 // Qt ends the process with an abort when no platform plugin starts: the display
 // platforms (X11's, Wayland's, the default) need a display to connect to.
+// The width in device pixels of the widest screen.
+int widestScreen() {
+    int widest = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        widest = std::max(widest, int(screen->geometry().width() * screen->devicePixelRatio()));
+    }
+    return widest;
+}
+
 bool displayMissing() {
     const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
     for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {
@@ -38,9 +50,10 @@ bool displayMissing() {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
+int runWithWindow(int argc, char** argv, const Settings& settings) {
     platform::warmUpFontConfiguration();
     QApplication application(argc, argv);
+    harvest::setPictureSize(harvest::chosenPictureSize(settings.pictureSize, widestScreen()));
     QApplication::setWindowIcon(
         ui::pixelIcon(QStringLiteral(":/icons/daypaper-%1.argb"), {16, 24, 32, 48, 64}));
     // Lets the desktop match the windows to the installed menu entry.
@@ -57,7 +70,7 @@ int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
 
     auto runStrings = std::make_shared<harvest::RunStrings>();
     auto* catalogModule = new catalog::CatalogModule;
-    auto* mainWindow = new ui::MainWindow(*catalogModule, runStrings, serviceBaseAddress);
+    auto* mainWindow = new ui::MainWindow(*catalogModule, runStrings, settings.serviceBaseAddress);
     // The last step of making the main window: its workers start.
     ui::guarded([mainWindow] { mainWindow->startWorkers(); });
     auto* pictureWindow = new ui::PictureWindow(mainWindow);
@@ -86,13 +99,15 @@ int runWithWindow(int argc, char** argv, const QString& serviceBaseAddress) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
+int runProgram(int argc, char** argv, const Settings& settings) {
     const CommandLine commandLine = readCommandLine(argc, argv);
     switch (commandLine.mode) {
     case CommandLine::Mode::Exit:
         return commandLine.exitCode;
     case CommandLine::Mode::Background:
-        return runInBackground(argc, argv, serviceBaseAddress);
+        // No screen to measure: "screen" is the archive's own size.
+        harvest::setPictureSize(harvest::chosenPictureSize(settings.pictureSize, 0));
+        return runInBackground(argc, argv, settings.serviceBaseAddress);
     case CommandLine::Mode::Window:
         break;
     }
@@ -102,7 +117,7 @@ int runProgram(int argc, char** argv, const QString& serviceBaseAddress) {
                      "WAYLAND_DISPLAY is set); daypaper --background fetches the picture without one\n");
         return 1;
     }
-    return runWithWindow(argc, argv, serviceBaseAddress);
+    return runWithWindow(argc, argv, settings);
 }
 
 }  // namespace daypaper::app

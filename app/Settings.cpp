@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -185,11 +186,88 @@ bool notificationsShownOf(const SettingsFile& file) {
     return true;
 }
 
+// The address with whatever stands between "://" and "@" masked: it may hold a
+// password, even in a value too broken to read as an address.
+QString withoutCredentials(const QString& address) {
+    static const QRegularExpression credentials(QStringLiteral("(://)[^/@]*@"));
+    return QString(address).replace(credentials, QStringLiteral("\\1***@"));
+}
+
+std::optional<QString> proxyOf(const SettingsFile& file) {
+    const std::optional<RawValue> raw = file.value(QStringLiteral("network"), QStringLiteral("proxy"));
+    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    if (!value) {
+        return std::nullopt;
+    }
+    const QString address = value->trimmed();
+    if (address == QLatin1String("none")) {
+        return QString();
+    }
+    static const QStringList schemes{QStringLiteral("http"),   QStringLiteral("https"),
+                                     QStringLiteral("socks4"), QStringLiteral("socks4a"),
+                                     QStringLiteral("socks5"), QStringLiteral("socks5h")};
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || !schemes.contains(url.scheme()) || url.host().isEmpty() ||
+        !(url.path().isEmpty() || url.path() == QLatin1String("/")) || url.hasQuery() || url.hasFragment()) {
+        file.warn(raw->line,
+                  QStringLiteral("[network] proxy \"%1\" is neither a proxy's address (http://, "
+                                 "https://, socks4://, socks4a://, socks5:// or socks5h:// and a host) "
+                                 "nor none; using the environment's")
+                      .arg(logText(withoutCredentials(address))));
+        return std::nullopt;
+    }
+    return address;
+}
+
+QString pictureSizeOf(const SettingsFile& file) {
+    const std::optional<RawValue> raw = file.value(QStringLiteral("picture"), QStringLiteral("size"));
+    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    if (!value) {
+        return QStringLiteral("archive");
+    }
+    const QString size = value->trimmed();
+    for (const QString& word : {QStringLiteral("archive"), QStringLiteral("UHD"), QStringLiteral("screen")}) {
+        if (size.compare(word, Qt::CaseInsensitive) == 0) {
+            return word;
+        }
+    }
+    static const QRegularExpression dimensions(QStringLiteral("^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$"));
+    if (dimensions.match(size).hasMatch()) {
+        return size;
+    }
+    file.warn(raw->line, QStringLiteral("[picture] size \"%1\" is not archive, UHD, screen or a size such as "
+                                        "2560x1440; using archive")
+                             .arg(logText(size)));
+    return QStringLiteral("archive");
+}
+
+std::optional<int> keepDaysOf(const SettingsFile& file) {
+    const std::optional<RawValue> raw = file.value(QStringLiteral("picture"), QStringLiteral("keep-days"));
+    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    if (!value) {
+        return std::nullopt;
+    }
+    bool number = false;
+    const int days = value->trimmed().toInt(&number);
+    if (!number || days < 1) {
+        file.warn(raw->line,
+                  QStringLiteral("[picture] keep-days \"%1\" is not a number of days; keeping every picture")
+                      .arg(logText(*value)));
+        return std::nullopt;
+    }
+    return days;
+}
+
 }  // namespace
 
 Settings readSettings(const QString& compiledInAddress) {
     const SettingsFile file(platform::configFolder() + QStringLiteral("/daypaper.conf"));
-    return {addressOf(file, compiledInAddress), commandOf(file), notificationsShownOf(file)};
+    return {addressOf(file, compiledInAddress),
+            commandOf(file),
+            notificationsShownOf(file),
+            proxyOf(file),
+            pictureSizeOf(file),
+            keepDaysOf(file)};
 }
 
 }  // namespace daypaper::app

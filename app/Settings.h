@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace daypaper::app {
 
 // What ${XDG_CONFIG_HOME:-~/.config}/daypaper/daypaper.conf says, read once, one way,
@@ -17,6 +19,15 @@ struct Settings {
     // [notifications] show=: true or false (GLib's key-file booleans, 1 and 0 too);
     // true when not set or not readable.
     bool notificationsShown = true;
+    // [network] proxy=: a proxy's address (http, https, socks4, socks4a, socks5 or
+    // socks5h, a host, maybe a port and credentials), or empty for "none"; nothing
+    // when not set or not usable, and then the environment's proxy is used.
+    std::optional<QString> proxy;
+    // [picture] size=: "archive" (when not set or not usable), "UHD", a size such as
+    // "2560x1440", or "screen".
+    QString pictureSize = QStringLiteral("archive");
+    // [picture] keep-days=: how many days stored pictures are kept; nothing keeps all.
+    std::optional<int> keepDays;
 };
 
 // Reads the settings file: sections, "key=value" lines (a value read as a desktop

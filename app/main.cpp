@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "harvest/HttpClient.h"
+#include "harvest/OldPictures.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Notifications.h"
 
@@ -18,7 +19,11 @@ int main(int argc, char** argv) {
         daypaper::app::readSettings(QStringLiteral(DAYPAPER_SERVICE_BASE_URL));
     daypaper::platform::setWallpaperCommand(settings.wallpaperCommand);
     daypaper::platform::setNotificationsShown(settings.notificationsShown);
-    const int exitCode = daypaper::app::runProgram(argc, argv, settings.serviceBaseAddress);
+    if (settings.proxy) {
+        daypaper::harvest::HttpClient::setProxy(settings.proxy->toUtf8());
+    }
+    daypaper::harvest::setKeepDays(settings.keepDays);
+    const int exitCode = daypaper::app::runProgram(argc, argv, settings);
     // Workers still running are not waited for: end the process without running
     // static destructors under their feet.
     std::fflush(nullptr);

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogStatements.h"
 #include "catalog/Log.h"
+#include "catalog/SqliteStatement.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
 
@@ -54,6 +55,19 @@ void CatalogModule::newestFirstList() { runList(statements::kNewestFirstList); }
 int CatalogModule::imageLookup(const QString& url) {
     runList(statements::kImageLookup, {url});
     return sharedQuery.rowCount();
+}
+
+QStringList CatalogModule::addressesCataloguedBefore(const QDate& day) {
+    connection.open();
+    SqliteStatement statement(connection, QStringLiteral("select distinct image from image where date < ?1 "
+                                                         "and image not in (select image from image where "
+                                                         "date >= ?1)"));
+    statement.bind(1, day.toString(Qt::ISODate));
+    QStringList addresses;
+    while (statement.step()) {
+        addresses << statement.value(0).toString();
+    }
+    return addresses;
 }
 
 QString CatalogModule::currentText(int field) const {

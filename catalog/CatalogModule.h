@@ -5,7 +5,9 @@
 #include "catalog/SqlWaitSignal.h"
 #include "catalog/SqliteConnection.h"
 
+#include <QDate>
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +27,9 @@ public:
     void newestFirstList();
     // The rows whose address equals url exactly, newest first, at most 50; their count.
     int imageLookup(const QString& url);
+    // The addresses catalogued only before day (no row of day or later has them), read
+    // by a statement of its own: the shared query and the grid stay as they are.
+    QStringList addressesCataloguedBefore(const QDate& day);
 
     // Posts an edit under way, so that what the user typed is not lost when the rows
     // are replaced or the window closes. A post that fails is logged and the edit

@@ -10,6 +10,9 @@ struct DayEntry {
     QString imageUrl;
     QString caption;
     QString explain;
+    // The archive's own address when imageUrl asks for another size of the picture:
+    // the one stored when that size cannot be fetched.
+    QString archiveUrl;
 };
 
 }  // namespace daypaper::harvest

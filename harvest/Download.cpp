@@ -5,8 +5,10 @@
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HttpClient.h"
+#include "harvest/HttpError.h"
 #include "harvest/ImageFolder.h"
 #include "harvest/Log.h"
+#include "harvest/OldPictures.h"
 #include "harvest/PictureSignature.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
@@ -16,6 +18,8 @@
 
 #include <QBuffer>
 #include <QDir>
+
+#include <utility>
 
 namespace daypaper::harvest {
 
@@ -28,19 +32,42 @@ struct StoredPicture {
     bool shown = false;  // whether the desktop shows it
 };
 
+// Fetches the entry's picture into response; returns its Content-Type. A size the
+// service does not offer for this picture gives way to the archive's own address,
+// which the entry then holds.
+QByteArray fetchPicture(HttpClient& http, DayEntry& entry, QBuffer& response) {
+    try {
+        return http.get(entry.imageUrl, response);
+    } catch (const HttpError&) {
+        if (entry.archiveUrl.isEmpty()) {
+            throw;
+        }
+        qCWarning(lcDownload).noquote()
+            << "picture size not offered:" << platform::logText(entry.imageUrl) + u':'
+            << platform::logText(currentErrorReason()) + u';' << "using"
+            << platform::logText(entry.archiveUrl);
+        entry.imageUrl = std::exchange(entry.archiveUrl, {});
+        response.buffer().clear();
+        response.seek(0);
+        return http.get(entry.imageUrl, response);
+    }
+}
+
 // The steps of one download: fetches the entry's address and stores it under the
-// download name made from fileName, the address's last segment. Reports its own failure
-// in a message box, the memo and a notification, then raises it again.
-StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, const DayEntry& entry, QString fileName) {
-    const QString& url = entry.imageUrl;
+// download name made from the address's last segment. Reports its own failure in a
+// message box, the memo and a notification, then raises it again.
+StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry entry) {
     const QString folder = imageFolder();
     if (!QFileInfo::exists(folder)) {
         QDir().mkdir(folder);
     }
+    // The name the box shows: the address's last segment until the download name is made.
+    QString fileName;
     try {
         QBuffer response;
         response.open(QIODevice::ReadWrite);
-        const QByteArray contentType = http.get(url, response);
+        const QByteArray contentType = fetchPicture(http, entry, response);
+        fileName = lastSegment(entry.imageUrl);
         // An empty body, or an error page served with 200 (whatever its Content-Type), is
         // not the day's picture: storing it would mark the day as done for good.
         if (!holdsPicture(response.buffer())) {
@@ -54,9 +81,14 @@ StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, const DayEnt
         const bool shown = setWallpaper(path);
         host.setLabel(Label::File, {"", fileName});
         host.saveCatalogEntry(entry);
-        qCInfo(lcDownload).noquote() << "catalogued:" << platform::logText(url);
+        qCInfo(lcDownload).noquote() << "catalogued:" << platform::logText(entry.imageUrl);
+        removeOldPictures(host, path);
         return {path, shown};
     } catch (...) {
+        const QString& url = entry.imageUrl;
+        if (fileName.isNull()) {
+            fileName = lastSegment(url);
+        }
         const QString reason = currentErrorReason();
         qCWarning(lcDownload).noquote()
             << "download failed:" << platform::logText(url) + u':' << platform::logText(reason);
@@ -72,7 +104,7 @@ StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, const DayEnt
 DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
     StoredPicture stored;
     try {
-        stored = downloadAndStore(http, host, entry, lastSegment(entry.imageUrl));
+        stored = downloadAndStore(http, host, entry);
     } catch (...) {
         host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载失败")});
         return DownloadOutcome::Failed;

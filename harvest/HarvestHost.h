@@ -3,7 +3,9 @@
 #include "harvest/DayEntry.h"
 #include "harvest/ShownText.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace daypaper::harvest {
 
@@ -29,6 +31,8 @@ public:
     virtual void showExplainText(const QString& text) = 0;
     // The catalog entry save of the entry being downloaded.
     virtual void saveCatalogEntry(const DayEntry& entry) = 0;
+    // The addresses catalogued only before day (CatalogModule::addressesCataloguedBefore).
+    virtual QStringList addressesCataloguedBefore(const QDate& day) = 0;
     // Blocks the calling worker; never the user interface thread.
     virtual void wait(int milliseconds) = 0;
 };

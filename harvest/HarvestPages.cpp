@@ -44,7 +44,7 @@ std::optional<QString> parseSnippetPage(const QString& page) {
     return std::nullopt;
 }
 
-QString parseArchivePage(const QString& page) {
+ArchiveEntry parseArchivePage(const QString& page) {
     const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
     const QJsonValue images = document.object().value(QLatin1String("images"));
     if (!document.isObject() || !images.isArray() || images.toArray().isEmpty()) {
@@ -55,7 +55,10 @@ QString parseArchivePage(const QString& page) {
     if (!first.isObject() || url.isUndefined()) {
         throw Error(QStringLiteral("The picture archive holds no images[0].url"));
     }
-    return url.toVariant().toString();
+    const QJsonValue urlBase = first.toObject().value(QLatin1String("urlbase"));
+    return {url.toVariant().toString(), urlBase.isString() && !urlBase.toString().isEmpty()
+                                            ? std::optional(urlBase.toString())
+                                            : std::nullopt};
 }
 
 }  // namespace daypaper::harvest

@@ -19,8 +19,14 @@ HomePage parseHomePage(const QString& page);
 // The picture's description on the snippet page, when the page holds one.
 std::optional<QString> parseSnippetPage(const QString& page);
 
-// The address of the first picture in the archive's JSON; raises an Error when the
-// archive holds no images[0].url.
-QString parseArchivePage(const QString& page);
+// The first picture of the archive's JSON: its address (images[0].url) and, when the
+// archive gives it, the address without its size (images[0].urlbase).
+struct ArchiveEntry {
+    QString url;
+    std::optional<QString> urlBase;
+};
+
+// Raises an Error when the archive holds no images[0].url.
+ArchiveEntry parseArchivePage(const QString& page);
 
 }  // namespace daypaper::harvest

@@ -6,6 +6,7 @@
 #include "harvest/HarvestPages.h"
 #include "harvest/HttpClient.h"
 #include "harvest/Log.h"
+#include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
@@ -74,7 +75,9 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     page = fetchPage(http, archiveUrl);
     // The address as this run builds it; the run-wide string may meanwhile hold another
     // run's.
-    QString imageUrl = logged("look-up failed:", archiveUrl, [&] { return parseArchivePage(page); });
+    const ArchiveEntry archive =
+        logged("look-up failed:", archiveUrl, [&] { return parseArchivePage(page); });
+    QString imageUrl = archive.url;
     strings.set(RunStrings::ImageUrl, imageUrl);
     const QStringList items = delimitedSplit(imageUrl, u'&');
     if (!items.isEmpty()) {
@@ -84,8 +87,28 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     imageUrl = serviceBaseAddress + imageUrl;
     strings.set(RunStrings::ImageUrl, imageUrl);
     entry.imageUrl = imageUrl;
+    if (const QString size = pictureSize(); !size.isEmpty()) {
+        if (archive.urlBase) {
+            entry.archiveUrl = imageUrl;
+            imageUrl = serviceBaseAddress + sizedPictureAddress(*archive.urlBase, size);
+            entry.imageUrl = imageUrl;
+        } else {
+            qCWarning(lcHarvest).noquote()
+                << "picture size" << platform::logText(size)
+                << "not offered: the archive gives no urlbase; using" << platform::logText(imageUrl);
+        }
+    }
 
-    if (logged("catalog look-up failed:", imageUrl, [&] { return host.imageLookup(imageUrl); }) == 0) {
+    // Known at the chosen size, or at the archive's own when that size was not offered
+    // before.
+    const auto catalogued = [&](const QString& url) {
+        return !url.isEmpty() &&
+               logged("catalog look-up failed:", url, [&] { return host.imageLookup(url); }) > 0;
+    };
+    const QString known = catalogued(imageUrl)           ? imageUrl
+                          : catalogued(entry.archiveUrl) ? entry.archiveUrl
+                                                         : QString();
+    if (known.isEmpty()) {
         qCInfo(lcHarvest).noquote() << "new picture:" << platform::logText(imageUrl);
         DayPicture found = DayPicture::New;
         try {
@@ -104,8 +127,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         host.armExitTimer();
         return found;
     }
-    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << platform::logText(imageUrl);
-    host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "已存在"), imageUrl});
+    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << platform::logText(known);
+    host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "已存在"), known});
     host.setLabel(Label::File, {QT_TRANSLATE_NOOP("daypaper", "停止下载")});
     host.recentList();
     return DayPicture::Known;

@@ -163,12 +163,20 @@ QByteArray& authoritiesOfNewClients() {
     return pemFile;
 }
 
+std::optional<QByteArray>& proxyOfNewClients() {
+    static std::optional<QByteArray> proxy;
+    return proxy;
+}
+
 }  // namespace
 
 HttpClient::HttpClient()
     : lowSpeedTime_(kLowSpeedSeconds),
       testAuthorities_(authoritiesOfNewClients()),
+      proxy_(proxyOfNewClients()),
       cookies_(std::make_unique<CookieJar>()) {}
+
+void HttpClient::setProxy(std::optional<QByteArray> proxy) { proxyOfNewClients() = std::move(proxy); }
 
 void HttpClient::setCertificateAuthoritiesOfNewClientsForTests(const QString& pemFile) {
     authoritiesOfNewClients() = QFile::encodeName(pemFile);
@@ -238,7 +246,10 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
     library.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     library.easySetopt(curl, CURLOPT_PATH_AS_IS, 1L);
     library.easySetopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
-    library.easySetopt(curl, CURLOPT_PROXY, "");
+    if (proxy_) {
+        // An empty address turns proxies off, the environment's too.
+        library.easySetopt(curl, CURLOPT_PROXY, proxy_->constData());
+    }
     library.easySetopt(curl, CURLOPT_HTTPHEADER, headers.list);
     library.easySetopt(curl, CURLOPT_MAXCONNECTS, 1L);
     library.easySetopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);

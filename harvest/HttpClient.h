@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QBuffer;
 class QUrl;
@@ -19,8 +20,11 @@ class CookieJar;
 // and Cookie, never credentials; the address sent as the caller passes it; cookies
 // kept in memory for the program's life, Secure ones sent over https only; redirects
 // followed by our own loop, from http to https but never back; one connection kept
-// open between calls; replies bounded in size and speed (TransferLimits.h). Calls are
-// served one at a time. Every failure is raised and leaves the client usable; a
+// open between calls; replies bounded in size and speed (TransferLimits.h). A proxy is
+// taken from the environment as the curl command takes it (http_proxy, https_proxy or
+// HTTPS_PROXY, all_proxy, no_proxy), unless one is set for the program (setProxy);
+// https goes through it by CONNECT, verified as without it. Calls are served one at a
+// time. Every failure is raised and leaves the client usable; a
 // failure caused by the status is an HttpError.
 class HttpClient {
 public:
@@ -43,6 +47,11 @@ public:
     // fails (kLowSpeedSeconds unless set).
     void setLowSpeedTime(std::chrono::seconds time);
 
+    // The proxy of every client made from now on, from the settings: its address
+    // (credentials in it go to the proxy only), or empty for none at all; nothing
+    // means the environment's.
+    static void setProxy(std::optional<QByteArray> proxy);
+
     // Trusts the certificate authorities in pemFile as well as the system's; for tests
     // against a service with a test CA. The program trusts the system's store only.
     void setCertificateAuthoritiesForTests(const QString& pemFile);
@@ -62,6 +71,7 @@ private:
     void* curl_ = nullptr;
     std::chrono::seconds lowSpeedTime_;
     QByteArray testAuthorities_;
+    std::optional<QByteArray> proxy_;
     std::unique_ptr<CookieJar> cookies_;
 };
 

@@ -11,7 +11,7 @@ packages=(
     qt6-image-formats-plugins libwmf-dev libemf2svg-dev fonts-urw-base35 pkg-config
     libfontconfig-dev
     libgtest-dev libbenchmark-dev curl sqlite3 desktop-file-utils clang-format git
-    openssl socat
+    openssl socat tinyproxy
     libglib2.0-dev dbus-daemon systemd
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3

@@ -257,10 +257,17 @@ void MainWindow::showRowPicture() {
         return;
     }
     const QString path = harvest::imageFolder() + name;
-    if (!QFileInfo(path).isFile() || !pictureWindow_) {
+    if (!pictureWindow_) {
         return;
     }
     pictureWindow_->setWindowTitle(catalog_.currentSecondColumn());
+    if (!QFileInfo(path).isFile()) {
+        // Removed to keep the folder in bounds, or by the user.
+        clickedPicture_.clear();
+        pictureWindow_->showNotStored(name);
+        showPictureWindow();
+        return;
+    }
     // Shown, and made the wallpaper, once it is decoded (showClickedPicture).
     clickedPicture_ = path;
     pictureWindow_->loadPicture(path);
@@ -284,11 +291,15 @@ void MainWindow::showClickedPicture(const QString& path) {
         return;  // a later click asks for another picture
     }
     clickedPicture_.clear();
+    showPictureWindow();
+    harvest::setWallpaperWithoutWaiting(path);
+}
+
+void MainWindow::showPictureWindow() {
     const QRect outer = frameGeometry();
     pictureWindow_->move(outer.left() + outer.width(), outer.top());
     pictureWindow_->show();
     pictureWindow_->raise();
-    harvest::setWallpaperWithoutWaiting(path);
 }
 
 void MainWindow::onExitTick() { QCoreApplication::quit(); }

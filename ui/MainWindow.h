@@ -90,6 +90,8 @@ private:
     // A clicked row's picture has been decoded: show it beside the main window and make
     // it the wallpaper.
     void showClickedPicture(const QString& path);
+    // Shows the picture window beside the main window, in front.
+    void showPictureWindow();
     void buildPanel();
     void buildGrid();
 

@@ -66,6 +66,10 @@ void MainWindowHost::saveCatalogEntry(const harvest::DayEntry& entry) {
     handOff([this, &entry] { form().saveCatalogEntry(entry); });
 }
 
+QStringList MainWindowHost::addressesCataloguedBefore(const QDate& day) {
+    return handOff([this, day] { return form().catalog().addressesCataloguedBefore(day); });
+}
+
 void MainWindowHost::wait(int milliseconds) {
     if (wait_) {
         wait_(milliseconds);

@@ -41,6 +41,15 @@ QSize PictureWindow::decodeSize() const { return size() * devicePixelRatioF(); }
 
 void PictureWindow::loadPicture(const QString& path) { decode(path, true); }
 
+void PictureWindow::showNotStored(const QString& name) {
+    decodingPath_.clear();
+    reportEnd_ = false;
+    path_.clear();
+    picture_->clear();
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setText(tr("此图片已不再保存：%1").arg(name));
+}
+
 void PictureWindow::decode(const QString& path, bool reportEnd) {
     // Only the pixels the window can show are decoded and kept.
     decodingPath_ = path;
@@ -64,6 +73,9 @@ void PictureWindow::decoded() {
             Q_EMIT pictureNotLoaded(decodingPath_, result.error);
         }
         return;
+    }
+    if (decodingPath_.isEmpty()) {
+        return;  // the window has since said that a picture is not stored
     }
     QPixmap picture = QPixmap::fromImage(result.image);
     picture.setDevicePixelRatio(devicePixelRatioF());

@@ -21,6 +21,9 @@ public:
     // pictureNotLoaded with the loader's error while the window keeps what it showed.
     // A load asked for later takes the place of one under way.
     void loadPicture(const QString& path);
+    // Shows, in place of a picture, that the picture named name is no longer stored; a
+    // decode under way is not shown.
+    void showNotStored(const QString& name);
 
     // A picture decoded on a worker: the image, or why there is none.
     struct Decoded {

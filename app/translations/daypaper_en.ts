@@ -98,5 +98,9 @@ The install keeps one in %2: start daypaper from its menu entry, or in the folde
         <source>图片显示窗口</source>
         <translation>Picture</translation>
     </message>
+    <message>
+        <source>此图片已不再保存：%1</source>
+        <translation>This picture is no longer stored: %1</translation>
+    </message>
 </context>
 </TS>

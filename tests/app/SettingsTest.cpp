@@ -37,6 +37,16 @@ protected:
         warnings = nullptr;
     }
 
+    // One warning holding holds when it is given, else none, for the settings text.
+    void expectWarning(const char* holds, const QByteArray& text) {
+        if (holds) {
+            ASSERT_EQ(logged.size(), 1) << text.toStdString();
+            EXPECT_TRUE(logged[0].contains(holds)) << logged[0].toStdString();
+        } else {
+            EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
+        }
+    }
+
     void writeSettings(const QByteArray& text) {
         QFile file(config.filePath("daypaper/daypaper.conf"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -141,12 +151,68 @@ TEST_F(SettingsFile, NotificationsAreShownUnlessTurnedOff) {
         logged.clear();
         writeSettings(c.text);
         EXPECT_EQ(readSettings(kCompiledIn).notificationsShown, c.shown) << c.text.toStdString();
+        expectWarning(c.warningHolds, c.text);
+    }
+}
+
+TEST_F(SettingsFile, TheProxyIsAnAddressOrNoneAndItsPasswordIsNeverShown) {
+    struct Case {
+        QByteArray text;
+        std::optional<QString> proxy;
+        const char* warningHolds;
+    };
+    const Case cases[] = {
+        {"[service]\n", std::nullopt, nullptr},
+        {"[network]\nproxy=none\n", QString(), nullptr},
+        {"[network]\nproxy=http://127.0.0.1:3128\n", "http://127.0.0.1:3128", nullptr},
+        {"[network]\nproxy=socks5h://proxy.example:1080/\n", "socks5h://proxy.example:1080/", nullptr},
+        {"[network]\nproxy=http://reader:s3cret@proxy.example:3128\n",
+         "http://reader:s3cret@proxy.example:3128", nullptr},
+        {"[network]\nproxy=ftp://reader:s3cret@proxy.example\n", std::nullopt,
+         "daypaper.conf:2: [network] proxy \"ftp://***@proxy.example\" is neither"},
+        {"[network]\nproxy=http://reader:s3 cret@\n", std::nullopt, "\"http://***@\" is neither"},
+        {"[network]\nproxy=proxy.example:3128\n", std::nullopt, "using the environment's"},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        writeSettings(c.text);
+        EXPECT_EQ(readSettings(kCompiledIn).proxy, c.proxy) << c.text.toStdString();
         if (c.warningHolds) {
             ASSERT_EQ(logged.size(), 1) << c.text.toStdString();
             EXPECT_TRUE(logged[0].contains(c.warningHolds)) << logged[0].toStdString();
+            EXPECT_FALSE(logged[0].contains("s3")) << logged[0].toStdString();
         } else {
             EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
         }
+    }
+}
+
+TEST_F(SettingsFile, ThePictureSizeAndHowLongPicturesAreKept) {
+    struct Case {
+        QByteArray text;
+        QString size;
+        std::optional<int> keepDays;
+        const char* warningHolds;
+    };
+    const Case cases[] = {
+        {"", "archive", std::nullopt, nullptr},
+        {"[picture]\nsize=uhd\nkeep-days=30\n", "UHD", 30, nullptr},
+        {"[picture]\nsize=Screen\n", "screen", std::nullopt, nullptr},
+        {"[picture]\nsize=2560x1440\n", "2560x1440", std::nullopt, nullptr},
+        {"[picture]\nsize=archive\n", "archive", std::nullopt, nullptr},
+        {"[picture]\nsize=huge\n", "archive", std::nullopt,
+         "daypaper.conf:2: [picture] size \"huge\" is not"},
+        {"[picture]\nsize=2560x1440;rm\n", "archive", std::nullopt, "using archive"},
+        {"[picture]\nkeep-days=0\n", "archive", std::nullopt, "keep-days \"0\" is not a number of days"},
+        {"[picture]\nkeep-days=a week\n", "archive", std::nullopt, "keeping every picture"},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        writeSettings(c.text);
+        const auto settings = readSettings(kCompiledIn);
+        EXPECT_EQ(settings.pictureSize, c.size) << c.text.toStdString();
+        EXPECT_EQ(settings.keepDays, c.keepDays) << c.text.toStdString();
+        expectWarning(c.warningHolds, c.text);
     }
 }
 

@@ -44,6 +44,8 @@ protected:
             texts << grid->model()->headerData(column, Qt::Horizontal).toString();
         }
         texts << pictures->windowTitle();
+        pictures->showNotStored("a.jpg");
+        texts << child<QLabel>(*pictures, "img1")->text();
         texts << daypaper::harvest::ShownText(QT_TRANSLATE_NOOP("daypaper", "今天："), "2026-12-15")
                      .translated();
         texts << daypaper::harvest::failureNotification(daypaper::harvest::kDownloadFailed, "x").summary;
@@ -51,9 +53,21 @@ protected:
     }
 };
 
-const QStringList kOwnTexts{
-    "ID",       "标题",         "相关", "图像", "日期",         "保存到数据库",     "重新下载",
-    "显示全部", "重新打开图片", "标题", "相关", "图片显示窗口", "今天：2026-12-15", "图片下载失败"};
+const QStringList kOwnTexts{"ID",
+                            "标题",
+                            "相关",
+                            "图像",
+                            "日期",
+                            "保存到数据库",
+                            "重新下载",
+                            "显示全部",
+                            "重新打开图片",
+                            "标题",
+                            "相关",
+                            "图片显示窗口",
+                            "此图片已不再保存：a.jpg",
+                            "今天：2026-12-15",
+                            "图片下载失败"};
 const QStringList kEnglish{"ID",
                            "Title",
                            "Info",
@@ -66,6 +80,7 @@ const QStringList kEnglish{"ID",
                            "Title",
                            "Info",
                            "Picture",
+                           "This picture is no longer stored: a.jpg",
                            "Today: 2026-12-15",
                            "Could not download the picture"};
 

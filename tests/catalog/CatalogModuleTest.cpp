@@ -82,6 +82,22 @@ TEST(CatalogModule, ListsOrderAndFetchFiftyAtATime) {
     EXPECT_EQ(ids.last(), "1");
 }
 
+TEST(CatalogModule, AddressesCataloguedOnlyBeforeADayAreReadWithoutTouchingTheGrid) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/a.jpg", "a", "", "2026-12-01"});
+    catalog.insert({"http://h/b.jpg", "b", "", "2026-12-02"});
+    catalog.insert({"http://h/b.jpg", "b again", "", "2026-12-14"});
+    catalog.insert({"http://h/c.jpg", "c", "", "2026-12-10"});
+    catalog.insert({"http://h/a.jpg", "a twice", "", "2026-11-30"});
+    CatalogModule dm(catalog.path());
+    dm.fullList();
+    dm.sharedQuery.setCurrentRow(2);
+    EXPECT_EQ(dm.addressesCataloguedBefore(QDate(2026, 12, 10)), QStringList{"http://h/a.jpg"});
+    EXPECT_EQ(dm.sharedQuery.sql(), "select * from image   order by date desc  ");
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 5);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 2);
+}
+
 TEST(CatalogModule, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "标题", "相关", "2026-12-01"});

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     try {
-        const QString url = parseArchivePage(pages.value(2));
-        delimitedSplit(url, u'&');
+        const auto entry = parseArchivePage(pages.value(2));
+        delimitedSplit(entry.url, u'&');
+        FUZZ_CHECK(!entry.urlBase || !entry.urlBase->isEmpty());
     } catch (const daypaper::Error&) {
         // An archive without images[0].url; any other exception is a finding.
     }

@@ -5,6 +5,7 @@
 #include "harvest/FileNaming.h"
 #include "harvest/HttpClient.h"
 #include "harvest/ImageFolder.h"
+#include "harvest/OldPictures.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"
@@ -17,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
 
 using daypaper::harvest::DownloadOutcome;
 using daypaper::harvest::downloadPicture;
@@ -241,4 +246,87 @@ TEST_F(Download, TheLogSaysWhatWasStoredAndWhyADownloadFailed) {
                   .size(),
               1)
         << log.lines().join(u'\n').toStdString();
+}
+
+TEST_F(Download, ASizeTheServiceDoesNotOfferGivesWayToTheArchivesOwnPicture) {
+    std::vector<QString> catalogued;
+    host.onSave = [&](const daypaper::harvest::DayEntry& entry) { catalogued.push_back(entry.imageUrl); };
+    daypaper::test::LogRecorder log;
+    const struct {
+        const char* what;
+        QByteArray sizedReply;
+        const char* stored;
+    } cases[] = {
+        {"offered", picture(), "OHR.Lighthouse_UHD.jpg"},
+        {"404", FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "no such size"),
+         "OHR.Lighthouse_1920x1080.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(imageFolder()).removeRecursively();
+        server.enqueue({c.sizedReply});
+        if (c.sizedReply != picture()) {
+            server.enqueue({picture()});  // the archive's own, asked for next
+        }
+        daypaper::harvest::DayEntry entry = entryAt(server.url("/th?id=OHR.Lighthouse_UHD.jpg"));
+        entry.archiveUrl = server.url("/th?id=OHR.Lighthouse_1920x1080.jpg");
+        downloadPicture(http, host, entry);
+        EXPECT_EQ(imageFiles(), QStringList{c.stored});
+        EXPECT_EQ(catalogued.back(), server.url(QStringLiteral("/th?id=") + c.stored))
+            << "the row follows the file";
+        EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + c.stored);
+    }
+    EXPECT_EQ(log.matching("daypaper.download warning: picture size not offered: " +
+                           server.url("/th?id=OHR.Lighthouse_UHD.jpg") + ": HTTP/1.1 404")
+                  .size(),
+              1)
+        << log.lines().join(u'\n').toStdString();
+}
+
+namespace {
+
+// Stored pictures kept for days, for one test; all of them again afterwards.
+class KeepDaysGuard {
+public:
+    explicit KeepDaysGuard(int days) { daypaper::harvest::setKeepDays(days); }
+    ~KeepDaysGuard() { daypaper::harvest::setKeepDays(std::nullopt); }
+    KeepDaysGuard(const KeepDaysGuard&) = delete;
+    KeepDaysGuard& operator=(const KeepDaysGuard&) = delete;
+};
+
+}  // namespace
+
+TEST_F(Download, OldPicturesGoButNeverTheNewOneTheWallpaperOrAFileNoRowNames) {
+    QDir().mkpath(imageFolder());
+    for (const char* name : {"old.jpg", "wallpaper.jpg", "stranger.jpg", "new.jpg"}) {
+        QFile file(imageFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
+    ASSERT_TRUE(key);
+    key->writeString("Wallpaper", imageFolder() + "wallpaper.jpg");
+    host.olderAddresses = {server.url("/th?id=old.jpg&rf=x"), server.url("/wallpaper.jpg"),
+                           server.url("/new.jpg"), server.url("/gone.jpg"), server.url("/dir/")};
+
+    const KeepDaysGuard keep(3);
+    daypaper::harvest::removeOldPictures(host, imageFolder() + "new.jpg");
+    EXPECT_EQ(imageFiles(), (QStringList{"new.jpg", "stranger.jpg", "wallpaper.jpg"}));
+    EXPECT_EQ(host.calls(), QStringList{"older " + QDate::currentDate().addDays(-3).toString(Qt::ISODate)});
+
+    // A new picture's download ends with it.
+    server.enqueue({picture()});
+    download("/new.jpg");
+    EXPECT_EQ(host.calls().filter("older ").size(), 2);
+}
+
+TEST_F(Download, WithoutKeepDaysEveryPictureStays) {
+    host.olderAddresses = {server.url("/old.jpg")};
+    QDir().mkpath(imageFolder());
+    QFile old(imageFolder() + "old.jpg");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    server.enqueue({picture()});
+    download("/new.jpg");
+    EXPECT_EQ(imageFiles(), (QStringList{"new.jpg", "old.jpg"}));
+    EXPECT_TRUE(host.calls().filter("older ").isEmpty());
 }

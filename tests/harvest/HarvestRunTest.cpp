@@ -2,6 +2,7 @@
 // from them, and how a new, a known or a failing run ends.
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
+#include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/HttpReplies.h"
@@ -252,4 +253,82 @@ TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevel) {
     server.enqueue({archive("/p.jpg")});
     ASSERT_TRUE(run());
     EXPECT_EQ(log.lines(), QStringList{"daypaper.harvest info: new picture: " + base() + "/p.jpg"});
+}
+
+namespace {
+
+// The picture size a test chooses; the archive's own again afterwards.
+class PictureSizeGuard {
+public:
+    explicit PictureSizeGuard(const QString& size) { daypaper::harvest::setPictureSize(size); }
+    ~PictureSizeGuard() { daypaper::harvest::setPictureSize({}); }
+    PictureSizeGuard(const PictureSizeGuard&) = delete;
+    PictureSizeGuard& operator=(const PictureSizeGuard&) = delete;
+};
+
+QByteArray archiveWithBase(const QByteArray& url, const QByteArray& urlBase) {
+    return jsonReply("{\"images\":[{\"url\":\"" + url + "\",\"urlbase\":\"" + urlBase + "\"}]}");
+}
+
+}  // namespace
+
+TEST_F(Harvest, AChosenSizeIsAskedForByTheArchivesUrlbaseAndKnownAtEitherAddress) {
+    std::vector<daypaper::harvest::DayEntry> started;
+    host.onStartDownload = [&](const daypaper::harvest::DayEntry& entry) { started.push_back(entry); };
+    const QString archived = base() + "/th?id=OHR.Lighthouse_1920x1080.jpg";
+    const struct {
+        const char* size;
+        QByteArray urlBase;
+        int lookupRows;
+        QString downloaded;    // empty: known, nothing downloaded
+        QString alsoLookedUp;  // the archive's own address, looked up second
+    } cases[] = {
+        {"UHD", "/th?id=OHR.Lighthouse", 0, base() + "/th?id=OHR.Lighthouse_UHD.jpg", archived},
+        {"2560x1440", "/th?id=OHR.Lighthouse", 0, base() + "/th?id=OHR.Lighthouse_2560x1440.jpg", archived},
+        {"UHD", "", 0, archived, {}},
+        {"UHD", "/th?id=OHR.Lighthouse", 1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " urlbase=" + c.urlBase.toStdString());
+        const PictureSizeGuard size(QString::fromLatin1(c.size));
+        RecordingHost fresh;
+        fresh.onStartDownload = host.onStartDownload;
+        fresh.lookupRows = c.lookupRows;
+        server.enqueue({htmlReply(kHomePage)});
+        server.enqueue({htmlReply(kSnippetPage)});
+        server.enqueue({c.urlBase.isEmpty()
+                            ? archive("/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x")
+                            : archiveWithBase("/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x", c.urlBase)});
+        const std::size_t before = started.size();
+        runHarvest(http, strings, fresh, base());
+        const QStringList calls = fresh.calls();
+        if (c.downloaded.isEmpty()) {
+            EXPECT_EQ(started.size(), before);
+            EXPECT_TRUE(calls.contains("lbl1=已存在" + base() + "/th?id=OHR.Lighthouse_UHD.jpg"))
+                << calls.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(started.size(), before + 1);
+        EXPECT_EQ(started.back().imageUrl, c.downloaded);
+        EXPECT_EQ(started.back().archiveUrl, c.alsoLookedUp) << "the address to fall back on";
+        EXPECT_TRUE(calls.contains("lookup " + c.downloaded));
+        EXPECT_EQ(calls.contains("lookup " + archived),
+                  !c.alsoLookedUp.isEmpty() || c.downloaded == archived);
+        EXPECT_EQ(strings.get(RunStrings::ImageUrl), archived) << "the run-wide address stays the archive's";
+    }
+}
+
+TEST(PictureSizeSetting, ScreenMeansUhdOnlyOnAScreenWiderThan1920Pixels) {
+    using daypaper::harvest::chosenPictureSize;
+    const struct {
+        const char* setting;
+        int widest;
+        const char* size;
+    } cases[] = {{"archive", 3840, ""},   {"UHD", 0, "UHD"},       {"2560x1440", 0, "2560x1440"},
+                 {"screen", 3840, "UHD"}, {"screen", 2560, "UHD"}, {"screen", 1920, ""},
+                 {"screen", 0, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(chosenPictureSize(QString::fromLatin1(c.setting), c.widest), QString::fromLatin1(c.size))
+            << c.setting << " " << c.widest;
+    }
 }

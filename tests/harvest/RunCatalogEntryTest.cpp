@@ -33,8 +33,10 @@ protected:
     TempCatalog file;
     CatalogModule catalog{file.path()};
     std::shared_ptr<RunStrings> strings = std::make_shared<RunStrings>();
-    DayEntry entry{
-        .imageUrl = "http://h/this-run.jpg", .caption = "this run", .explain = "this run's description"};
+    DayEntry entry{.imageUrl = "http://h/this-run.jpg",
+                   .caption = "this run",
+                   .explain = "this run's description",
+                   .archiveUrl = {}};
 };
 
 }  // namespace

@@ -11,9 +11,10 @@ QProcessEnvironment programEnvironment(const QString& home) {
     env.insert("HOME", home);
     env.remove("XDG_CONFIG_HOME");
     env.remove("XDG_CURRENT_DESKTOP");
-    // The program's own texts, and no notification on the desktop of whoever runs the
-    // tests.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+    // The program's own texts, no proxy between it and the test's service, and no
+    // notification on the desktop of whoever runs the tests.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "http_proxy", "https_proxy", "HTTPS_PROXY",
+                             "all_proxy", "ALL_PROXY"}) {
         env.remove(name);
     }
     env.insert("LANG", "C.UTF-8");

@@ -10,8 +10,9 @@
 namespace daypaper::test {
 
 // Stands in for the main window: records every call in order ("lbl1=...", "lookup ...",
-// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save") and
-// answers the look-up with lookupRows. A call listed in failing raises an error.
+// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save", "older ...")
+// and answers the look-up with lookupRows and the older addresses with olderAddresses.
+// A call listed in failing raises an error.
 class RecordingHost : public harvest::HarvestHost {
 public:
     void setLabel(Label label, const harvest::ShownText& text) override {
@@ -37,6 +38,10 @@ public:
         if (onSave) onSave(entry);
     }
     void wait(int milliseconds) override { record(QStringLiteral("wait %1").arg(milliseconds)); }
+    QStringList addressesCataloguedBefore(const QDate& day) override {
+        record(QStringLiteral("older ") + day.toString(Qt::ISODate));
+        return olderAddresses;
+    }
 
     QStringList calls() {
         std::lock_guard lock(mutex_);
@@ -44,6 +49,7 @@ public:
     }
 
     int lookupRows = 0;
+    QStringList olderAddresses;
     QStringList failing;
     std::function<void(const harvest::DayEntry&)> onStartDownload;
     std::function<void(const harvest::DayEntry&)> onSave;

@@ -1,5 +1,6 @@
 // Test entry: the Qt application kind comes from DAYPAPER_TEST_APP, every window is
-// drawn offscreen, and no notification reaches the desktop of whoever runs the tests.
+// drawn offscreen, no notification reaches the desktop of whoever runs the tests, and
+// no request leaves through their proxy.
 #include "platform/Notifications.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     daypaper::platform::setNotificationsShown(false);
+    // The client honours the proxies of the environment; the tests' servers are local.
+    for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        qunsetenv(proxy);
+    }
     DAYPAPER_TEST_APP application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

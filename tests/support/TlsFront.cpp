@@ -1,44 +1,12 @@
 #include "tests/support/TlsFront.h"
 
-#include <QFile>
-#include <QThread>
+#include "tests/support/LoopbackPorts.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QFile>
 
 #include <stdexcept>
 
 namespace daypaper::test {
-
-namespace {
-
-// A port nobody listens on now; socat takes it right after.
-quint16 freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
-}  // namespace
 
 TlsFront::TlsFront(quint16 plainPort, const QString& plainHost) {
     const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
@@ -69,12 +37,7 @@ TlsFront::TlsFront(quint16 plainPort, const QString& plainHost) {
                                  "key=server.key,verify=0")
                       .arg(port_),
                   QStringLiteral("TCP:%1:%2").arg(plainHost).arg(plainPort)});
-    for (int tries = 0; !accepts(port_); ++tries) {
-        if (tries == 500 || socat_.state() == QProcess::NotRunning) {
-            throw std::runtime_error("socat did not start");
-        }
-        QThread::msleep(10);
-    }
+    waitUntilAccepting(socat_, port_, "socat");
 }
 
 TlsFront::~TlsFront() {

@@ -107,15 +107,24 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     EXPECT_FALSE(pictureWindow->isVisible()) << "Escape closes it";
 }
 
-TEST_F(PictureWindow, RowsWithoutAStoredPictureDoNothing) {
+TEST_F(PictureWindow, ARowWithoutANameDoesNothingAndAPictureNoLongerStoredIsSaidToBe) {
     MessageBoxRecorder boxes;
-    for (int row : {1, 2}) {
-        clickRow(row);
-        EXPECT_FALSE(pictureWindow->isVisible()) << row;
-        EXPECT_EQ(pictureWindow->windowTitle(), "图片显示窗口") << row;
-    }
+    clickRow(1);
+    EXPECT_FALSE(pictureWindow->isVisible());
+    EXPECT_EQ(pictureWindow->windowTitle(), "图片显示窗口");
+
+    clickRow(2);
+    ASSERT_TRUE(pictureWindow->isVisible());
+    EXPECT_EQ(pictureWindow->windowTitle(), "file deleted");
+    const QLabel* picture = child<QLabel>(*pictureWindow, "img1");
+    EXPECT_EQ(picture->text(), "此图片已不再保存：gone.jpg");
+    EXPECT_TRUE(picture->pixmap().isNull());
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(wallpaper(), "<none>");
+    EXPECT_EQ(wallpaper(), "<none>") << "nothing to make the wallpaper";
+
+    clickRow(0);
+    ASSERT_TRUE(waitFor([&] { return !picture->pixmap().isNull(); }));
+    EXPECT_TRUE(picture->text().isEmpty()) << "a stored picture takes the message's place";
 }
 
 TEST_F(PictureWindow, AnUnknownKindShowsTheErrorAndNotTheWindow) {

@@ -1,0 +1,118 @@
+// The settings of daypaper.conf that reach the harvest, on the real program in the
+// background: a proxy, the picture's size, and how long stored pictures are kept.
+#include "tests/program/EndToEnd.h"
+#include "tests/support/Tinyproxy.h"
+
+#include <QDate>
+
+using daypaper::test::FakeHttpServer;
+using daypaper::test::headerValue;
+using daypaper::test::htmlReply;
+using daypaper::test::programEnvironment;
+
+namespace {
+
+class Settings : public daypaper::test::EndToEnd {
+protected:
+    // Runs the program in the background with the settings and, in its environment,
+    // the variables; it must end by itself.
+    void runWith(const QByteArray& settings, const QList<std::pair<QString, QString>>& variables = {}) {
+        writeSettings("[wallpaper]\ncommand=true\n" + settings);
+        QProcessEnvironment env = programEnvironment(home.path());
+        for (const auto& [name, value] : variables) {
+            env.insert(name, value);
+        }
+        start(process, {"--background"}, env);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        err = QString::fromUtf8(process.readAllStandardError());
+    }
+    // The day's pages, whose archive gives the picture's address and its urlbase.
+    void servePagesWithBase() {
+        server.enqueue(
+            {htmlReply("<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a>"
+                       "<i data-date=\"20261215\"></i>IG:\"IG1\"")});
+        server.enqueue({htmlReply("<div id=\"hplaSnippet\">灯塔的故事</div>")});
+        server.enqueue(
+            {FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                      "{\"images\":[{\"url\":\"/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x\","
+                                      "\"urlbase\":\"/th?id=OHR.Lighthouse\"}]}")});
+    }
+    QByteArray picture() const {
+        return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture);
+    }
+    QString err;
+};
+
+}  // namespace
+
+TEST_F(Settings, TheProxySettingCarriesEveryRequestAndNoneGoesStraight) {
+    const daypaper::test::Tinyproxy proxy;
+    for (const bool none : {false, true}) {
+        SCOPED_TRACE(none ? "proxy=none" : "proxy=tinyproxy");
+        QFile::remove(storedPicture());
+        catalog.exec("delete from image");
+        catalog.disconnect();
+        const std::size_t before = server.requests().size();
+        serveTheDay();
+        // With "none" the environment's proxy, which nobody answers, is not used.
+        runWith("[network]\nproxy=" + (none ? QByteArray("none") : proxy.address()) + "\n",
+                {{"http_proxy", "http://127.0.0.1:1"}});
+        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 4);
+        for (std::size_t i = before; i < requests.size(); ++i) {
+            EXPECT_EQ(headerValue(requests[i], "Via").contains("tinyproxy"), !none)
+                << requests[i].toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(storedPicture()));
+    }
+}
+
+TEST_F(Settings, TheChosenSizeIsStoredOrTheArchivesOwnWhenTheServiceHasNoSuchSize) {
+    const struct {
+        const char* size;
+        bool offered;
+        QString stored;
+    } cases[] = {{"UHD", true, "OHR.Lighthouse_UHD.jpg"},
+                 {"3840x2160", false, "OHR.Lighthouse_1920x1080.jpg"},
+                 {"screen", true, "OHR.Lighthouse_1920x1080.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        QDir(bin.filePath("image")).removeRecursively();
+        catalog.exec("delete from image");
+        catalog.disconnect();
+        servePagesWithBase();
+        if (!c.offered) {
+            server.enqueue({FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "no such size")});
+        }
+        server.enqueue({picture()});
+        runWith("[picture]\nsize=" + QByteArray(c.size) + "\n");
+        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+        EXPECT_EQ(QDir(bin.filePath("image")).entryList(QDir::Files), QStringList{c.stored});
+        EXPECT_EQ(catalog.scalar("select image from image"), url + "/th?id=" + c.stored)
+            << "the row follows the file";
+        EXPECT_EQ(err.contains("picture size not offered:"), !c.offered) << err.toStdString();
+    }
+}
+
+TEST_F(Settings, KeepDaysRemovesOldStoredPicturesButKeepsTheirRows) {
+    QDir images(bin.filePath("image"));
+    ASSERT_TRUE(images.mkpath("."));
+    const QString old = QDate::currentDate().addDays(-10).toString(Qt::ISODate);
+    const QString recent = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    catalog.insert({url + "/th?id=OHR.Old_1920x1080.jpg&rf=x", "old", "", old});
+    catalog.insert({url + "/th?id=OHR.Recent_1920x1080.jpg", "recent", "", recent});
+    catalog.disconnect();
+    for (const char* name : {"OHR.Old_1920x1080.jpg", "OHR.Recent_1920x1080.jpg", "mine.jpg"}) {
+        QFile file(images.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    serveTheDay();
+    runWith("[picture]\nkeep-days=7\n");
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(images.entryList(QDir::Files, QDir::Name),
+              (QStringList{"OHR.Lighthouse_1920x1080.jpg", "OHR.Recent_1920x1080.jpg", "mine.jpg"}));
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "3") << "the rows stay as the history";
+    EXPECT_TRUE(err.contains("old picture removed: " + images.filePath("OHR.Old_1920x1080.jpg")))
+        << err.toStdString();
+}
