@@ -10,10 +10,10 @@
 #include "harvest/Log.h"
 #include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
+#include "platform/DataPlaces.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/LogText.h"
-#include "platform/ProgramFile.h"
 #include "threads/HandOff.h"
 #include "threads/Worker.h"
 
@@ -89,7 +89,7 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
     auto handOffs = std::make_shared<threads::HandOffQueue>();
     threads::HandOffQueue::install(handOffs);
 
-    auto catalog = std::make_unique<catalog::CatalogModule>();
+    auto catalog = std::make_unique<catalog::CatalogModule>(platform::catalogFile());
     if (!catalog->connection.fileExists()) {
         qCWarning(catalog::lcCatalog).noquote()
             << "no catalog:" << platform::logText(catalog->connection.path()) + u';'

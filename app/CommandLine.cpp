@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/ConfigFolder.h"
+#include "platform/DataPlaces.h"
 #include "platform/ProgramFile.h"
 
 #include <QCommandLineParser>
@@ -21,14 +22,21 @@ void print(FILE* stream, const QString& text) {
 
 CommandLine readCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
+    const QString catalog =
+        platform::isSystemInstall(platform::programFilePath())
+            ? QStringLiteral(
+                  "Catalog: %1/image.db, made from the shipped empty one on first start; pictures in "
+                  "%1/image/.")
+                  .arg(platform::userDataFolder())
+            : QStringLiteral(
+                  "Catalog: image.db in the folder daypaper is started in; the install keeps one in "
+                  "%1 (the menu entry starts daypaper there).")
+                  .arg(platform::installedCatalogFolder());
     parser.setApplicationDescription(
         QStringLiteral(
             "Fetches the image service's picture of the day, makes it the wallpaper and records it "
-            "in the catalog image.db of the current folder; the window browses that catalog.\n"
-            "Catalog: image.db in the folder daypaper is started in; the install keeps one in %1 "
-            "(the menu entry starts daypaper there).\n"
-            "Settings: %2/daypaper.conf.")
-            .arg(platform::installedCatalogFolder(), platform::configFolder()));
+            "in its catalog; the window browses that catalog.\n%1\nSettings: %2/daypaper.conf.")
+            .arg(catalog, platform::configFolder()));
     // Our own help option: Qt's adds --help-all, which lists options this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));

@@ -7,6 +7,7 @@
 #include "catalog/CatalogModule.h"
 #include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
+#include "platform/DataPlaces.h"
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
 #include "threads/FinishBeforeExit.h"
@@ -69,7 +70,7 @@ int runWithWindow(int argc, char** argv, const Settings& settings) {
     applyStyle(QStringLiteral("Glossy"));
 
     auto runStrings = std::make_shared<harvest::RunStrings>();
-    auto* catalogModule = new catalog::CatalogModule;
+    auto* catalogModule = new catalog::CatalogModule(platform::catalogFile());
     auto* mainWindow = new ui::MainWindow(*catalogModule, runStrings, settings.serviceBaseAddress);
     // The last step of making the main window: its workers start.
     ui::guarded([mainWindow] { mainWindow->startWorkers(); });

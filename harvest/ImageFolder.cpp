@@ -1,5 +1,6 @@
 #include "harvest/ImageFolder.h"
 
+#include "platform/DataPlaces.h"
 #include "platform/ProgramFile.h"
 
 #include <QFileInfo>
@@ -25,7 +26,11 @@ QString imageFolder() {
             return folderOverride();
         }
     }
-    return QFileInfo(platform::programFilePath()).absolutePath() + QStringLiteral("/image/");
+    const QString program = platform::programFilePath();
+    if (platform::isSystemInstall(program)) {
+        return platform::userDataFolder() + QStringLiteral("/image/");
+    }
+    return QFileInfo(program).absolutePath() + QStringLiteral("/image/");
 }
 
 void setImageFolderOverride(const QString& folder) {

@@ -20,10 +20,11 @@ if(DESTINATION MATCHES "^user-config/(.+)$")
     # A folder of the user's own configuration (autostart, systemd units), whatever
     # the prefix.
     if(NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
-        set(DESTINATION "$ENV{DESTDIR}$ENV{XDG_CONFIG_HOME}/${CMAKE_MATCH_1}")
+        set(DESTINATION "$ENV{XDG_CONFIG_HOME}/${CMAKE_MATCH_1}")
     else()
-        set(DESTINATION "$ENV{DESTDIR}$ENV{HOME}/.config/${CMAKE_MATCH_1}")
+        set(DESTINATION "$ENV{HOME}/.config/${CMAKE_MATCH_1}")
     endif()
 endif()
 configure_file("${SOURCE_DIR}/packaging/${TEMPLATE}" "${BINARY_DIR}/${OUTPUT_NAME}" @ONLY)
+# file(INSTALL) puts DESTDIR in front of the destination itself.
 file(INSTALL "${BINARY_DIR}/${OUTPUT_NAME}" DESTINATION "${DESTINATION}")

@@ -1,8 +1,6 @@
 #include "platform/ProgramFile.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -18,16 +16,6 @@ QString programFilePath() {
         return {};
     }
     return QString::fromLocal8Bit(buffer, n);
-}
-
-QString installedCatalogFolder() {
-    const QString beside = QDir::cleanPath(QFileInfo(programFilePath()).absolutePath() +
-                                           QStringLiteral("/../../share/daypaper"));
-    if (QFileInfo::exists(beside + QStringLiteral("/image.db"))) {
-        return beside;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/daypaper");
 }
 
 QString applicationTitle(const QString& programFile) {

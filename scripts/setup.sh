@@ -12,6 +12,7 @@ packages=(
     libfontconfig-dev
     libgtest-dev libbenchmark-dev curl sqlite3 desktop-file-utils clang-format git
     openssl socat tinyproxy
+    help2man man-db dpkg-dev lintian appstream
     libglib2.0-dev dbus-daemon systemd
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3

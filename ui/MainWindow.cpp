@@ -11,6 +11,7 @@
 #include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
+#include "platform/DataPlaces.h"
 #include "platform/LogText.h"
 #include "platform/ProgramFile.h"
 #include "threads/FinishBeforeExit.h"

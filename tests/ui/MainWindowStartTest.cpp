@@ -1,5 +1,5 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
-#include "platform/ProgramFile.h"
+#include "platform/DataPlaces.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/Guards.h"

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program (Release) and makes the Debian package
+# build/release/package/daypaper_<version>_<architecture>.deb.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/setup.sh"
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
+cd "$root/build/release" && cpack -G DEB
