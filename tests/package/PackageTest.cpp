@@ -73,13 +73,17 @@ class Package : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
-        run("dpkg", {"--purge", "daypaper"});
+        if (run("dpkg-query", {"--show", "--showformat=${Status}", "daypaper"})
+                .output.contains("ok installed")) {
+            GTEST_SKIP() << "daypaper is installed here; the test does not replace it";
+        }
         user = QStringLiteral("daypaper-test-%1").arg(QRandomGenerator::global()->bounded(100000));
         ASSERT_EQ(run("useradd", {"--create-home", "--shell", "/bin/sh", user}).exitCode, 0);
         home = "/home/" + user;
     }
     void TearDown() override {
-        if (!user.isEmpty()) run("userdel", {"--remove", user});
+        if (user.isEmpty()) return;  // skipped
+        run("userdel", {"--remove", user});
         run("dpkg", {"--purge", "daypaper"});
     }
 
