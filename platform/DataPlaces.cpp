@@ -10,9 +10,11 @@ namespace daypaper::platform {
 
 bool isSystemInstall(const QString& programFile) {
     const QString folder = QFileInfo(programFile).absolutePath();
-    const bool underUsr =
-        folder.startsWith(QLatin1String("/usr/")) && !folder.startsWith(QLatin1String("/usr/local/"));
-    return underUsr || !QFileInfo(folder).isWritable();
+    // The system's program folders; /usr/local is the administrator's own.
+    const bool systems = folder == QLatin1String("/usr/bin") ||
+                         folder.startsWith(QLatin1String("/usr/lib/")) ||
+                         folder.startsWith(QLatin1String("/usr/libexec/"));
+    return systems || !QFileInfo(folder).isWritable();
 }
 
 QString userDataFolder() {

@@ -5,9 +5,9 @@
 namespace daypaper::platform {
 
 // Whether the program file at programFile is a system install: one it cannot write
-// beside, or one under /usr (outside /usr/local), which belongs to the system and is
-// never written by the program, whoever runs it. Its users' data then lives in their
-// own data folder.
+// beside, or one in the system's program folders (/usr/bin, /usr/lib, /usr/libexec),
+// which belong to the system and are never written by the program, whoever runs it.
+// Its users' data then lives in their own data folder.
 bool isSystemInstall(const QString& programFile);
 
 // The user's own data folder of a system install: ${XDG_DATA_HOME:-~/.local/share}/daypaper.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using daypaper::platform::isSystemInstall;
@@ -15,6 +16,9 @@ TEST(DataPlaces, AProgramUnderUsrIsASystemInstallOneInAFolderOfItsOwnIsNot) {
     EXPECT_FALSE(isSystemInstall(folder.filePath("daypaper")));
     EXPECT_TRUE(isSystemInstall("/usr/lib/daypaper/daypaper"));
     EXPECT_TRUE(isSystemInstall("/usr/bin/daypaper"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("usr/lib/daypaper")));
+    EXPECT_FALSE(isSystemInstall(folder.filePath("usr/lib/daypaper/daypaper")))
+        << "only the system's own /usr";
     EXPECT_FALSE(isSystemInstall(daypaper::platform::programFilePath())) << "the build tree";
     EXPECT_EQ(daypaper::platform::catalogFile(), "image.db")
         << "the current folder's, outside a system install";
