@@ -30,8 +30,6 @@ namespace daypaper::app {
 
 namespace {
 
-// Qt ends the process with an abort when no platform plugin starts: the display
-// platforms (X11's, Wayland's, the default) need a display to connect to.
 // The width in device pixels of the widest screen.
 int widestScreen() {
     int widest = 0;
@@ -41,6 +39,8 @@ int widestScreen() {
     return widest;
 }
 
+// Qt ends the process with an abort when no platform plugin starts: the display
+// platforms (X11's, Wayland's, the default) need a display to connect to.
 bool displayMissing() {
     const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
     for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {

@@ -23,4 +23,11 @@ platform::Notification failureNotification(const char* what, const QString& reas
             .picturePath = {}};
 }
 
+void reportFailure(const QLoggingCategory& category, const char* logWhat, const char* shownWhat,
+                   const QString& address, const QString& reason) {
+    qCWarning(category).noquote() << logWhat << platform::logText(address) + u':'
+                                  << platform::logText(reason);
+    platform::showNotification(failureNotification(shownWhat, address + QStringLiteral(": ") + reason));
+}
+
 }  // namespace daypaper::harvest

@@ -2,6 +2,7 @@
 
 #include "platform/Notifications.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 namespace daypaper::harvest {
@@ -14,6 +15,11 @@ inline constexpr const char* kDesktopNotUpdated = QT_TRANSLATE_NOOP("daypaper", 
 // title as the summary, the copyright it carries at its end ("(© ...)") as the body,
 // the picture as its image.
 platform::Notification newPictureNotification(const QString& caption, const QString& picturePath);
+
+// Says what failed at address and why: a warning in category, "logWhat address:
+// reason" (outside text through logText), and the failure notification of shownWhat.
+void reportFailure(const QLoggingCategory& category, const char* logWhat, const char* shownWhat,
+                   const QString& address, const QString& reason);
 
 // The notification of a failure: what failed (one of the program's own texts, marked
 // with QT_TRANSLATE_NOOP("daypaper", ...)) in the user's language, and why, in one line

@@ -89,10 +89,7 @@ StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry ent
         if (fileName.isNull()) {
             fileName = lastSegment(url);
         }
-        const QString reason = currentErrorReason();
-        qCWarning(lcDownload).noquote()
-            << "download failed:" << platform::logText(url) + u':' << platform::logText(reason);
-        platform::showNotification(failureNotification(kDownloadFailed, url + QStringLiteral(": ") + reason));
+        reportFailure(lcDownload(), "download failed:", kDownloadFailed, url, currentErrorReason());
         host.showMessage({QT_TRANSLATE_NOOP("daypaper", "下载出错1 文件名："), fileName});
         host.showExplainText(url);
         throw;

@@ -10,7 +10,6 @@
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
-#include "platform/Notifications.h"
 
 #include <QDate>
 
@@ -29,10 +28,8 @@ auto logged(const char* what, const QString& url, Step step) {
     try {
         return step();
     } catch (...) {
-        const QString reason = currentErrorReason();
-        qCWarning(lcHarvest).noquote() << what << platform::logText(url) + u':' << platform::logText(reason);
-        platform::showNotification(failureNotification(QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片"),
-                                                       url + QStringLiteral(": ") + reason));
+        reportFailure(lcHarvest(), what, QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片"), url,
+                      currentErrorReason());
         throw;
     }
 }
@@ -116,11 +113,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
             host.startDownload(entry);
         } catch (...) {
             // Neither the reopen nor the worker's start keeps the program from ending.
-            const QString reason = currentErrorReason();
-            qCWarning(lcHarvest).noquote()
-                << "download not started:" << platform::logText(imageUrl) + u':' << platform::logText(reason);
-            platform::showNotification(
-                failureNotification(kDownloadFailed, imageUrl + QStringLiteral(": ") + reason));
+            reportFailure(lcHarvest(), "download not started:", kDownloadFailed, imageUrl,
+                          currentErrorReason());
             found = DayPicture::NotDownloaded;
         }
         host.wait(kExitDelayMs);

@@ -37,9 +37,10 @@ void removeOldPictures(HarvestHost& host, const QString& keptPath) {
     try {
         const QStringList spared{QFileInfo(keptPath).absoluteFilePath(),
                                  QFileInfo(currentWallpaper()).absoluteFilePath()};
+        const QString folder = imageFolder();
         for (const QString& address : host.addressesCataloguedBefore(QDate::currentDate().addDays(-days))) {
             const QString name = storedPictureName(lastSegment(address));
-            const QString path = imageFolder() + name;
+            const QString path = folder + name;
             if (name.isEmpty() || spared.contains(QFileInfo(path).absoluteFilePath()) ||
                 !QFileInfo(path).isFile()) {
                 continue;

@@ -6,7 +6,6 @@
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/LogText.h"
-#include "platform/Notifications.h"
 #include "platform/Registry.h"
 
 #include <memory>
@@ -35,10 +34,7 @@ void writeValues(const QString& path) {
 
 bool applyToDesktop(const QString& path) {
     if (const auto failure = platform::applyDesktopWallpaper(path)) {
-        qCWarning(lcWallpaper).noquote()
-            << "desktop not updated:" << platform::logText(path) + u':' << platform::logText(*failure);
-        platform::showNotification(
-            failureNotification(kDesktopNotUpdated, path + QStringLiteral(": ") + *failure));
+        reportFailure(lcWallpaper(), "desktop not updated:", kDesktopNotUpdated, path, *failure);
         return false;
     }
     qCInfo(lcWallpaper).noquote() << "wallpaper set:" << platform::logText(path);

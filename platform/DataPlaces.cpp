@@ -23,10 +23,18 @@ QString userDataFolder() {
            QStringLiteral("/daypaper");
 }
 
+namespace {
+
+// share/daypaper of the install that holds programFile, where it ships its catalog.
+QString shareFolder(const QString& programFile) {
+    return QDir::cleanPath(QFileInfo(programFile).absolutePath() + QStringLiteral("/../../share/daypaper"));
+}
+
+}  // namespace
+
 QString installedCatalogFolder() {
     const QString program = programFilePath();
-    const QString beside =
-        QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/../../share/daypaper"));
+    const QString beside = shareFolder(program);
     if (!isSystemInstall(program) && QFileInfo::exists(beside + QStringLiteral("/image.db"))) {
         return beside;
     }
@@ -40,8 +48,7 @@ QString catalogFile() {
     }
     const QString catalog = userDataFolder() + QStringLiteral("/image.db");
     if (!QFileInfo::exists(catalog)) {
-        const QString shipped = QDir::cleanPath(QFileInfo(program).absolutePath() +
-                                                QStringLiteral("/../../share/daypaper/image.db"));
+        const QString shipped = shareFolder(program) + QStringLiteral("/image.db");
         // A failed copy leaves no catalog, which the program then reports.
         if (QDir().mkpath(userDataFolder()) && QFile::copy(shipped, catalog)) {
             QFile::setPermissions(catalog, QFile::ReadOwner | QFile::WriteOwner);
