@@ -165,10 +165,12 @@ TEST_F(MainWindow, TheServiceLinkTakesFocusAndOpensWithEnterOrSpace) {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    link->setFocus(Qt::TabFocusReason);
+    // Reached from the button beside it with Tab, as a keyboard user reaches it.
+    the<QPushButton>("btn2")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(link->hasFocus());
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        QTest::keyClick(link, key);
+        QTest::keyClick(QApplication::focusWidget(), key);
     }
     EXPECT_EQ(opened, QStringList(3, "http://127.0.0.1:1"));
 }
