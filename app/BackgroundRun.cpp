@@ -68,8 +68,8 @@ public:
     void saveCatalogEntry(const harvest::DayEntry& entry) override {
         handOff([this, &entry] { harvest::saveRunCatalogEntry(catalog_, strings_, entry); });
     }
-    QStringList addressesCataloguedBefore(const QDate& day) override {
-        return handOff([this, day] { return catalog_.addressesCataloguedBefore(day); });
+    QList<catalog::CataloguedPicture> cataloguedPictures() override {
+        return handOff([this] { return catalog_.cataloguedPictures(); });
     }
     // The window's run waits before arming its exit; here the download's end is the exit.
     void wait(int) override {}

@@ -45,8 +45,9 @@ CommandLine readCommandLine(int argc, char** argv) {
     const QCommandLineOption background(
         QStringLiteral("background"),
         QStringLiteral("Harvest without any window, logging instead; end as soon as the outcome is known: "
-                       "0 when the day's picture is stored or already known, 1 when the look-up or the "
-                       "download failed."));
+                       "0 when the day's picture is stored and set or already known; 1 when the look-up or "
+                       "the download failed, the desktop was not updated or another daypaper held the "
+                       "catalog."));
     parser.addOptions({help, version, background});
 
     QStringList arguments;

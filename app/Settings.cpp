@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "platform/AddressMask.h"
 #include "platform/ConfigFolder.h"
 #include "platform/LogText.h"
 
@@ -29,6 +30,7 @@ bool isServiceBaseAddress(const QString& address) {
 }
 
 using platform::logText;
+using platform::withoutUserInfo;
 
 template <class T>
 using GlibOwned = std::unique_ptr<T, void (*)(T*)>;
@@ -99,9 +101,14 @@ private:
     QHash<QString, RawValue> values_;
 };
 
+// Whether a key's value may hold a secret: never shown, not even in part.
+enum class Secret { No, Yes };
+
 // A value read as a desktop entry reads it ("\\" for a backslash, "\s", "\n", "\t",
-// "\r"), by GLib's own reader; a value it cannot read is warned about.
-std::optional<QString> desktopEntryValue(const SettingsFile& file, const RawValue& raw) {
+// "\r"), by GLib's own reader; a value it cannot read is warned about, by its key
+// alone when it may hold a secret (GLib's message quotes the value).
+std::optional<QString> desktopEntryValue(const SettingsFile& file, const QString& key, const RawValue& raw,
+                                         Secret secret = Secret::No) {
     const QByteArray entry = "[v]\nv=" + raw.text.toUtf8() + '\n';
     const GlibOwned<GKeyFile> keys(g_key_file_new(), g_key_file_free);
     GError* error = nullptr;
@@ -113,8 +120,13 @@ std::optional<QString> desktopEntryValue(const SettingsFile& file, const RawValu
     const GlibOwned<gchar> owned(value, [](gchar* text) { g_free(text); });
     const GlibOwned<GError> failure(error, g_error_free);
     if (failure) {
-        file.warn(raw.line, QStringLiteral("%1 cannot be read: %2")
-                                .arg(logText(raw.text), logText(QString::fromUtf8(error->message))));
+        file.warn(raw.line,
+                  secret == Secret::Yes
+                      ? QStringLiteral("%1 cannot be read (the value is not shown: it may hold a "
+                                       "password)")
+                            .arg(key)
+                      : QStringLiteral("%1 \"%2\" cannot be read: %3")
+                            .arg(key, logText(raw.text), logText(QString::fromUtf8(error->message))));
         return std::nullopt;
     }
     return QString::fromUtf8(value);
@@ -122,18 +134,17 @@ std::optional<QString> desktopEntryValue(const SettingsFile& file, const RawValu
 
 QString addressOf(const SettingsFile& file, const QString& compiledIn) {
     const std::optional<RawValue> raw = file.value(QStringLiteral("service"), QStringLiteral("address"));
-    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    const std::optional<QString> value =
+        raw ? desktopEntryValue(file, QStringLiteral("[service] address"), *raw, Secret::Yes) : std::nullopt;
     if (!value) {
         return compiledIn;
     }
     const QString address = value->trimmed();
-    QUrl url(address, QUrl::StrictMode);
-    if (!url.userInfo().isEmpty()) {
+    if (withoutUserInfo(address) != address) {
         // Never shown: it may hold a password.
-        url.setUserInfo(QStringLiteral("***"));
         file.warn(raw->line,
                   QStringLiteral("[service] address \"%1\": user information is not allowed; using %2")
-                      .arg(logText(url.toString()), logText(compiledIn)));
+                      .arg(logText(withoutUserInfo(address)), logText(compiledIn)));
         return compiledIn;
     }
     if (!isServiceBaseAddress(address)) {
@@ -147,7 +158,8 @@ QString addressOf(const SettingsFile& file, const QString& compiledIn) {
 
 QStringList commandOf(const SettingsFile& file) {
     const std::optional<RawValue> raw = file.value(QStringLiteral("wallpaper"), QStringLiteral("command"));
-    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    const std::optional<QString> value =
+        raw ? desktopEntryValue(file, QStringLiteral("[wallpaper] command"), *raw) : std::nullopt;
     if (!value || value->trimmed().isEmpty()) {
         return {};
     }
@@ -169,7 +181,8 @@ QStringList commandOf(const SettingsFile& file) {
 
 bool notificationsShownOf(const SettingsFile& file) {
     const std::optional<RawValue> raw = file.value(QStringLiteral("notifications"), QStringLiteral("show"));
-    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    const std::optional<QString> value =
+        raw ? desktopEntryValue(file, QStringLiteral("[notifications] show"), *raw) : std::nullopt;
     if (!value) {
         return true;
     }
@@ -186,16 +199,10 @@ bool notificationsShownOf(const SettingsFile& file) {
     return true;
 }
 
-// The address with whatever stands between "://" and "@" masked: it may hold a
-// password, even in a value too broken to read as an address.
-QString withoutCredentials(const QString& address) {
-    static const QRegularExpression credentials(QStringLiteral("(://)[^/@]*@"));
-    return QString(address).replace(credentials, QStringLiteral("\\1***@"));
-}
-
 std::optional<QString> proxyOf(const SettingsFile& file) {
     const std::optional<RawValue> raw = file.value(QStringLiteral("network"), QStringLiteral("proxy"));
-    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    const std::optional<QString> value =
+        raw ? desktopEntryValue(file, QStringLiteral("[network] proxy"), *raw, Secret::Yes) : std::nullopt;
     if (!value) {
         return std::nullopt;
     }
@@ -213,7 +220,7 @@ std::optional<QString> proxyOf(const SettingsFile& file) {
                   QStringLiteral("[network] proxy \"%1\" is neither a proxy's address (http://, "
                                  "https://, socks4://, socks4a://, socks5:// or socks5h:// and a host) "
                                  "nor none; using the environment's")
-                      .arg(logText(withoutCredentials(address))));
+                      .arg(logText(withoutUserInfo(address))));
         return std::nullopt;
     }
     return address;
@@ -221,7 +228,8 @@ std::optional<QString> proxyOf(const SettingsFile& file) {
 
 QString pictureSizeOf(const SettingsFile& file) {
     const std::optional<RawValue> raw = file.value(QStringLiteral("picture"), QStringLiteral("size"));
-    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    const std::optional<QString> value =
+        raw ? desktopEntryValue(file, QStringLiteral("[picture] size"), *raw) : std::nullopt;
     if (!value) {
         return QStringLiteral("archive");
     }
@@ -243,7 +251,8 @@ QString pictureSizeOf(const SettingsFile& file) {
 
 std::optional<int> keepDaysOf(const SettingsFile& file) {
     const std::optional<RawValue> raw = file.value(QStringLiteral("picture"), QStringLiteral("keep-days"));
-    const std::optional<QString> value = raw ? desktopEntryValue(file, *raw) : std::nullopt;
+    const std::optional<QString> value =
+        raw ? desktopEntryValue(file, QStringLiteral("[picture] keep-days"), *raw) : std::nullopt;
     if (!value) {
         return std::nullopt;
     }

@@ -17,6 +17,18 @@ void insertEntry(CatalogModule& catalog, const EntryValues& values) {
     catalog.sharedQuery.execute({values.imageUrl(), values.caption(), values.explain(), date});
 }
 
+// Whether a row of url is catalogued; a look-up that fails says no, so that the entry
+// is saved again rather than lost.
+bool landed(CatalogModule& catalog, const QString& url) {
+    try {
+        return catalog.imageLookup(url) > 0;
+    } catch (...) {
+        qCWarning(lcCatalog).noquote()
+            << "look-up after a failed insert failed:" << platform::logText(currentErrorReason());
+        return false;
+    }
+}
+
 }  // namespace
 
 void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
@@ -29,8 +41,16 @@ void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
     try {
         insertEntry(catalog, values);
     } catch (...) {
-        qCWarning(lcCatalog).noquote() << "entry not saved, saving it again with the description \".\":"
-                                       << platform::logText(currentErrorReason());
+        const QString reason = currentErrorReason();
+        // An I/O error late in the commit reports a failure for a row that is stored.
+        if (landed(catalog, values.imageUrl())) {
+            qCWarning(lcCatalog).noquote()
+                << "row added although its insert reported:" << platform::logText(reason);
+            catalog.newestFirstList();
+            return;
+        }
+        qCWarning(lcCatalog).noquote()
+            << "entry not saved, saving it again with the description \".\":" << platform::logText(reason);
         values.setExplain(QStringLiteral("."));
         try {
             insertEntry(catalog, values);

@@ -57,17 +57,15 @@ int CatalogModule::imageLookup(const QString& url) {
     return sharedQuery.rowCount();
 }
 
-QStringList CatalogModule::addressesCataloguedBefore(const QDate& day) {
+QList<CataloguedPicture> CatalogModule::cataloguedPictures() {
     connection.open();
-    SqliteStatement statement(connection, QStringLiteral("select distinct image from image where date < ?1 "
-                                                         "and image not in (select image from image where "
-                                                         "date >= ?1)"));
-    statement.bind(1, day.toString(Qt::ISODate));
-    QStringList addresses;
+    SqliteStatement statement(connection,
+                              QStringLiteral("select image, date from image where image is not null"));
+    QList<CataloguedPicture> pictures;
     while (statement.step()) {
-        addresses << statement.value(0).toString();
+        pictures.append({statement.value(0).toString(), statement.value(1).toString()});
     }
-    return addresses;
+    return pictures;
 }
 
 QString CatalogModule::currentText(int field) const {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "catalog/CataloguedPicture.h"
 #include "catalog/DataSource.h"
 #include "catalog/Dataset.h"
 #include "catalog/SqlWaitSignal.h"
 #include "catalog/SqliteConnection.h"
 
-#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -27,9 +28,9 @@ public:
     void newestFirstList();
     // The rows whose address equals url exactly, newest first, at most 50; their count.
     int imageLookup(const QString& url);
-    // The addresses catalogued only before day (no row of day or later has them), read
-    // by a statement of its own: the shared query and the grid stay as they are.
-    QStringList addressesCataloguedBefore(const QDate& day);
+    // The address and date of every row that has an address, read by a statement of
+    // its own: the shared query and the grid stay as they are.
+    QList<CataloguedPicture> cataloguedPictures();
 
     // Posts an edit under way, so that what the user typed is not lost when the rows
     // are replaced or the window closes. A post that fails is logged and the edit

@@ -1,5 +1,6 @@
 #include "catalog/SqliteConnection.h"
 
+#include "catalog/CatalogInUse.h"
 #include "platform/Error.h"
 
 #include <QFileInfo>
@@ -31,6 +32,9 @@ void SqliteConnection::open() {
     sqlite3* db = nullptr;
     // A relative name is resolved against the current folder at this moment.
     int rc = sqlite3_open_v2(database_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
     for (qsizetype i = 0; rc == SQLITE_OK && i < settingStatements().size(); ++i) {
         rc = sqlite3_exec(db, settingStatements()[i].toUtf8().constData(), nullptr, nullptr, nullptr);
     }
@@ -55,8 +59,15 @@ void SqliteConnection::close() {
 }
 
 void SqliteConnection::raiseLastError() const {
-    throw Error(db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
-                    : QStringLiteral("The catalog connection is closed"));
+    if (!db_) {
+        throw Error(QStringLiteral("The catalog connection is closed"));
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_errcode(db_);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        throw CatalogInUse(message);
+    }
+    throw Error(message);
 }
 
 }  // namespace daypaper::catalog

@@ -8,10 +8,15 @@ struct sqlite3;
 namespace daypaper::catalog {
 
 // The one connection to the catalog file. Closed until the first operation
-// opens it; then open until destroyed. The engine never waits for another process's
-// lock, and every statement commits on its own.
+// opens it; then open until destroyed. The engine waits a bounded time for another
+// process's lock (kBusyTimeoutMs), then fails with CatalogInUse; every statement
+// commits on its own.
 class SqliteConnection {
 public:
+    // How long a statement waits for a lock another daypaper holds: long enough for
+    // its own write to end, short enough not to freeze the window for long.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     explicit SqliteConnection(QString database = QStringLiteral("image.db"));
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;

@@ -1,5 +1,7 @@
 #include "harvest/DayNotifications.h"
 
+#include "catalog/CatalogInUse.h"
+#include "platform/Error.h"
 #include "platform/LogText.h"
 
 #include <QCoreApplication>
@@ -28,6 +30,23 @@ void reportFailure(const QLoggingCategory& category, const char* logWhat, const 
     qCWarning(category).noquote() << logWhat << platform::logText(address) + u':'
                                   << platform::logText(reason);
     platform::showNotification(failureNotification(shownWhat, address + QStringLiteral(": ") + reason));
+}
+
+FailureKind reportCurrentFailure(const QLoggingCategory& category, const char* logWhat, const char* shownWhat,
+                                 const QString& address) {
+    try {
+        throw;
+    } catch (const ProgramEnding&) {
+        qCInfo(category).noquote() << "stopped, the program is ending:" << platform::logText(address);
+        return FailureKind::ProgramEnding;
+    } catch (const catalog::CatalogInUse&) {
+        reportFailure(category, "the catalog is in use by another daypaper:", kCatalogInUse, address,
+                      currentErrorReason());
+        return FailureKind::CatalogInUse;
+    } catch (...) {
+        reportFailure(category, logWhat, shownWhat, address, currentErrorReason());
+        return FailureKind::Other;
+    }
 }
 
 }  // namespace daypaper::harvest

@@ -12,13 +12,18 @@
 #include "harvest/PictureSignature.h"
 #include "harvest/Wallpaper.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/LogText.h"
 #include "platform/Notifications.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
-#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace daypaper::harvest {
@@ -29,8 +34,12 @@ namespace {
 
 struct StoredPicture {
     QString path;
+    QString imageUrl;    // the address it was stored from
     bool shown = false;  // whether the desktop shows it
 };
+
+// Enough of a stored file to tell whether it holds a picture.
+constexpr qint64 kSignatureBytes = 64;
 
 // Fetches the entry's picture into response; returns its Content-Type. A size the
 // service does not offer for this picture gives way to the archive's own address,
@@ -53,47 +62,95 @@ QByteArray fetchPicture(HttpClient& http, DayEntry& entry, QBuffer& response) {
     }
 }
 
+// The entry's picture when a run before this one stored it whole but could not
+// catalogue it (another daypaper held the catalog): its path, and the entry then names
+// the address it was stored from.
+std::optional<QString> storedBefore(const QString& folder, DayEntry& entry) {
+    for (QString* url : {&entry.imageUrl, &entry.archiveUrl}) {
+        if (url->isEmpty()) {
+            continue;
+        }
+        QFile file(folder + downloadName(lastSegment(*url)));
+        if (file.open(QIODevice::ReadOnly) && holdsPicture(file.read(kSignatureBytes))) {
+            entry.imageUrl = *url;
+            return file.fileName();
+        }
+    }
+    return std::nullopt;
+}
+
+// Fetches the entry's picture and stores it in folder; returns its path.
+QString fetchAndStore(HttpClient& http, DayEntry& entry, const QString& folder, QString& fileName) {
+    QBuffer response;
+    response.open(QIODevice::ReadWrite);
+    const QByteArray contentType = fetchPicture(http, entry, response);
+    fileName = lastSegment(entry.imageUrl);
+    // An empty body, or an error page served with 200 (whatever its Content-Type), is
+    // not the day's picture: storing it would mark the day as done for good.
+    if (!holdsPicture(response.buffer())) {
+        throw Error(QStringLiteral("The reply holds no picture (%1)").arg(QString::fromLatin1(contentType)));
+    }
+    fileName = downloadName(fileName);
+    const QString path = folder + fileName;
+    platform::writeWholeFile(path, response.buffer());
+    qCInfo(lcDownload).noquote() << "picture stored:" << platform::logText(path);
+    return path;
+}
+
 // The steps of one download: fetches the entry's address and stores it under the
-// download name made from the address's last segment. Reports its own failure in a
-// message box, the memo and a notification, then raises it again.
+// download name made from the address's last segment (unless an earlier run stored it
+// whole), makes it the wallpaper and catalogues it. Reports its own failure in a
+// message box, the memo and a notification, then raises it again; a catalog held by
+// another daypaper, or the end of the program, is said as what it is instead.
 StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry entry) {
     const QString folder = imageFolder();
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkdir(folder);
-    }
     // The name the box shows: the address's last segment until the download name is made.
     QString fileName;
     try {
-        QBuffer response;
-        response.open(QIODevice::ReadWrite);
-        const QByteArray contentType = fetchPicture(http, entry, response);
-        fileName = lastSegment(entry.imageUrl);
-        // An empty body, or an error page served with 200 (whatever its Content-Type), is
-        // not the day's picture: storing it would mark the day as done for good.
-        if (!holdsPicture(response.buffer())) {
-            throw Error(
-                QStringLiteral("The reply holds no picture (%1)").arg(QString::fromLatin1(contentType)));
+        platform::makeFolder(folder);
+        QString path;
+        if (const auto stored = storedBefore(folder, entry)) {
+            path = *stored;
+            fileName = QFileInfo(path).fileName();
+            qCInfo(lcDownload).noquote()
+                << "picture stored by an earlier run, not fetched again:" << platform::logText(path);
+        } else {
+            path = fetchAndStore(http, entry, folder, fileName);
         }
-        fileName = downloadName(fileName);
-        const QString path = folder + fileName;
-        platform::writeWholeFile(path, response.buffer());
-        qCInfo(lcDownload).noquote() << "picture stored:" << platform::logText(path);
         const bool shown = setWallpaper(path);
         host.setLabel(Label::File, {"", fileName});
         host.saveCatalogEntry(entry);
         qCInfo(lcDownload).noquote() << "catalogued:" << platform::logText(entry.imageUrl);
-        removeOldPictures(host, path);
-        return {path, shown};
+        // The picture the desktop still shows stays when it did not take the new one.
+        if (shown) {
+            removeOldPictures(host, path);
+        }
+        return {path, entry.imageUrl, shown};
     } catch (...) {
         const QString& url = entry.imageUrl;
-        if (fileName.isNull()) {
-            fileName = lastSegment(url);
+        if (reportCurrentFailure(lcDownload(), "download failed:", kDownloadFailed, url) ==
+            FailureKind::Other) {
+            if (fileName.isNull()) {
+                fileName = lastSegment(url);
+            }
+            host.showMessage({QT_TRANSLATE_NOOP("daypaper", "下载出错1 文件名："), fileName});
+            host.showExplainText(url);
         }
-        reportFailure(lcDownload(), "download failed:", kDownloadFailed, url, currentErrorReason());
-        host.showMessage({QT_TRANSLATE_NOOP("daypaper", "下载出错1 文件名："), fileName});
-        host.showExplainText(url);
         throw;
     }
+}
+
+// Whether the picture at url is announced now: once in a run, however many downloads
+// of it end.
+bool firstAnnouncement(const QString& url) {
+    static std::mutex lock;
+    static QSet<QString> announced;
+    const std::lock_guard guard(lock);
+    if (announced.contains(url)) {
+        return false;
+    }
+    announced.insert(url);
+    return true;
 }
 
 }  // namespace
@@ -110,7 +167,9 @@ DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEn
     if (!stored.shown) {
         return DownloadOutcome::NotOnTheDesktop;
     }
-    platform::showNotification(newPictureNotification(entry.caption, stored.path));
+    if (firstAnnouncement(stored.imageUrl)) {
+        platform::showNotification(newPictureNotification(entry.caption, stored.path));
+    }
     return DownloadOutcome::Done;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "catalog/CataloguedPicture.h"
 #include "harvest/DayEntry.h"
 #include "harvest/ShownText.h"
 
-#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,8 +32,8 @@ public:
     virtual void showExplainText(const QString& text) = 0;
     // The catalog entry save of the entry being downloaded.
     virtual void saveCatalogEntry(const DayEntry& entry) = 0;
-    // The addresses catalogued only before day (CatalogModule::addressesCataloguedBefore).
-    virtual QStringList addressesCataloguedBefore(const QDate& day) = 0;
+    // Every row's address and date (CatalogModule::cataloguedPictures).
+    virtual QList<catalog::CataloguedPicture> cataloguedPictures() = 0;
     // Blocks the calling worker; never the user interface thread.
     virtual void wait(int milliseconds) = 0;
 };

@@ -2,9 +2,11 @@
 
 #include "harvest/DayNotifications.h"
 #include "harvest/DelimitedSplit.h"
+#include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HarvestPages.h"
 #include "harvest/HttpClient.h"
+#include "harvest/ImageFolder.h"
 #include "harvest/Log.h"
 #include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
@@ -12,6 +14,7 @@
 #include "platform/LogText.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace daypaper::harvest {
 
@@ -28,8 +31,7 @@ auto logged(const char* what, const QString& url, Step step) {
     try {
         return step();
     } catch (...) {
-        reportFailure(lcHarvest(), what, QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片"), url,
-                      currentErrorReason());
+        reportCurrentFailure(lcHarvest(), what, QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片"), url);
         throw;
     }
 }
@@ -97,7 +99,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     }
 
     // Known at the chosen size, or at the archive's own when that size was not offered
-    // before.
+    // before; and stored: a catalogued picture whose file was removed is stored again
+    // (its row is not added twice).
     const auto catalogued = [&](const QString& url) {
         return !url.isEmpty() &&
                logged("catalog look-up failed:", url, [&] { return host.imageLookup(url); }) > 0;
@@ -105,7 +108,13 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     const QString known = catalogued(imageUrl)           ? imageUrl
                           : catalogued(entry.archiveUrl) ? entry.archiveUrl
                                                          : QString();
-    if (known.isEmpty()) {
+    const QString storedFile = known.isEmpty() ? QString() : imageFolder() + downloadName(lastSegment(known));
+    const bool stored = !known.isEmpty() && QFileInfo(storedFile).isFile();
+    if (!known.isEmpty() && !stored) {
+        qCInfo(lcHarvest).noquote() << "picture catalogued but not stored, fetching it again:"
+                                    << platform::logText(storedFile);
+    }
+    if (!stored) {
         qCInfo(lcHarvest).noquote() << "new picture:" << platform::logText(imageUrl);
         DayPicture found = DayPicture::New;
         try {

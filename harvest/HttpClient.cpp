@@ -5,6 +5,7 @@
 #include "harvest/HttpError.h"
 #include "harvest/TextDecoding.h"
 #include "harvest/TransferLimits.h"
+#include "platform/AddressMask.h"
 #include "platform/Error.h"
 #include "platform/HugePages.h"
 
@@ -170,8 +171,22 @@ std::optional<QByteArray>& proxyOfNewClients() {
 
 }  // namespace
 
+QString HttpClient::withoutProxyPasswords(const QString& text) const {
+    QStringList proxies;
+    if (proxy_) {
+        proxies << QString::fromUtf8(*proxy_);
+    }
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        proxies << qEnvironmentVariable(name);
+    }
+    return platform::withoutUserInfoOf(text, proxies);
+}
+
 HttpClient::HttpClient()
     : lowSpeedTime_(kLowSpeedSeconds),
+      pageTimeLimit_(std::chrono::seconds(kPageTimeLimitSeconds)),
+      pictureTimeLimit_(std::chrono::seconds(kPictureTimeLimitSeconds)),
       testAuthorities_(authoritiesOfNewClients()),
       proxy_(proxyOfNewClients()),
       cookies_(std::make_unique<CookieJar>()) {}
@@ -198,6 +213,12 @@ void HttpClient::setLowSpeedTime(std::chrono::seconds time) {
     lowSpeedTime_ = time;
 }
 
+void HttpClient::setTimeLimits(std::chrono::milliseconds page, std::chrono::milliseconds picture) {
+    const std::lock_guard guard(lock_);
+    pageTimeLimit_ = page;
+    pictureTimeLimit_ = picture;
+}
+
 QByteArray HttpClient::cookieHeader(const QUrl& url) const {
     // Longer paths first, equal paths in the order they were stored (RFC 6265);
     // secure cookies are left out for plain http.
@@ -208,7 +229,14 @@ QByteArray HttpClient::cookieHeader(const QUrl& url) const {
     return pairs.join("; ");
 }
 
-void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& exchange) {
+void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& exchange,
+                         std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const milliseconds left = duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        throw Error(QStringLiteral("The reply did not arrive in time"));
+    }
     const CurlLibrary& library = curlLibrary();
     if (!curl_) {
         curl_ = library.easyInit();
@@ -257,6 +285,7 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
     library.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     library.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
     library.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, long(lowSpeedTime_.count()));
+    library.easySetopt(curl, CURLOPT_TIMEOUT_MS, long(left.count()));
     library.easySetopt(curl, CURLOPT_ERRORBUFFER, message);
     library.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     library.easySetopt(curl, CURLOPT_HEADERDATA, &exchange);
@@ -268,12 +297,16 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
         std::rethrow_exception(exchange.failure);
     }
     if (rc != CURLE_OK) {
-        throw Error(QString::fromUtf8(message[0] ? message : library.easyStrerror(rc)));
+        // libcurl may repeat a proxy's address, password and all.
+        throw Error(
+            withoutProxyPasswords(QString::fromUtf8(message[0] ? message : library.easyStrerror(rc))));
     }
 }
 
-void HttpClient::run(const QString& address, Exchange& exchange) {
+void HttpClient::run(const QString& address, Exchange& exchange, std::chrono::milliseconds timeLimit) {
     exchange.cookies = cookies_.get();
+    // One limit for the call, its redirects included.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     // The first request goes out with the caller's bytes; QUrl only resolves redirect
     // targets and reads scheme, host and user information.
     QUrl url(address);
@@ -283,7 +316,7 @@ void HttpClient::run(const QString& address, Exchange& exchange) {
             throw Error(QStringLiteral("An address with user information is not fetched: %1")
                             .arg(url.toString(QUrl::RemoveUserInfo)));
         }
-        perform(url, target, exchange);
+        perform(url, target, exchange, deadline);
         if (exchange.isRedirect()) {
             if (++redirects >= kRedirectMaximum) {
                 throw HttpError(
@@ -314,7 +347,7 @@ void HttpClient::run(const QString& address, Exchange& exchange) {
 QString HttpClient::get(const QString& url) {
     std::lock_guard guard(lock_);
     Exchange exchange;
-    run(url, exchange);
+    run(url, exchange, pageTimeLimit_);
     return decodeReplyText(exchange.text, exchange.contentType);
 }
 
@@ -326,7 +359,7 @@ QByteArray HttpClient::get(const QString& url, QBuffer& stream) {
     exchange.stream = &stream;
     exchange.sizeLimit = kPictureSizeLimit;
     try {
-        run(url, exchange);
+        run(url, exchange, pictureTimeLimit_);
     } catch (...) {
         // Nothing of a failed call stays in the caller's stream.
         stream.buffer().truncate(startSize);

@@ -20,7 +20,7 @@ class CookieJar;
 // and Cookie, never credentials; the address sent as the caller passes it; cookies
 // kept in memory for the program's life, Secure ones sent over https only; redirects
 // followed by our own loop, from http to https but never back; one connection kept
-// open between calls; replies bounded in size and speed (TransferLimits.h). A proxy is
+// open between calls; replies bounded in size, speed and time (TransferLimits.h). A proxy is
 // taken from the environment as the curl command takes it (http_proxy, https_proxy or
 // HTTPS_PROXY, all_proxy, no_proxy), unless one is set for the program (setProxy);
 // https goes through it by CONNECT, verified as without it. Calls are served one at a
@@ -47,6 +47,10 @@ public:
     // fails (kLowSpeedSeconds unless set).
     void setLowSpeedTime(std::chrono::seconds time);
 
+    // How long a page and a picture may take in all (kPageTimeLimitSeconds and
+    // kPictureTimeLimitSeconds unless set); a call that takes longer fails.
+    void setTimeLimits(std::chrono::milliseconds page, std::chrono::milliseconds picture);
+
     // The proxy of every client made from now on, from the settings: its address
     // (credentials in it go to the proxy only), or empty for none at all; nothing
     // means the environment's.
@@ -63,13 +67,18 @@ public:
     struct Exchange;
 
 private:
-    void run(const QString& address, Exchange& exchange);
-    void perform(const QUrl& url, const QByteArray& address, Exchange& exchange);
+    void run(const QString& address, Exchange& exchange, std::chrono::milliseconds timeLimit);
+    void perform(const QUrl& url, const QByteArray& address, Exchange& exchange,
+                 std::chrono::steady_clock::time_point deadline);
     QByteArray cookieHeader(const QUrl& url) const;
+    // text with the user information of every proxy this client may use masked.
+    QString withoutProxyPasswords(const QString& text) const;
 
     std::mutex lock_;
     void* curl_ = nullptr;
     std::chrono::seconds lowSpeedTime_;
+    std::chrono::milliseconds pageTimeLimit_;
+    std::chrono::milliseconds pictureTimeLimit_;
     QByteArray testAuthorities_;
     std::optional<QByteArray> proxy_;
     std::unique_ptr<CookieJar> cookies_;

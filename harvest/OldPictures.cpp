@@ -11,8 +11,11 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <atomic>
+#include <mutex>
 
 namespace daypaper::harvest {
 
@@ -20,9 +23,51 @@ namespace {
 
 std::atomic<int> keptDays{0};  // 0: all
 
+// The claimed pictures, by absolute path; the lock also makes each removal's last
+// look and its unlink one step against a claim.
+std::mutex claimLock;
+QSet<QString>& claimedPictures() {
+    static QSet<QString> claimed;
+    return claimed;
+}
+
 QString currentWallpaper() {
     const auto key = platform::RegistryKey::openCurrentUser(QStringLiteral("Control Panel\\Desktop"));
     return key ? key->readString(QStringLiteral("Wallpaper")).value_or(QString()) : QString();
+}
+
+// A row's date as the program writes it (yyyy-mm-dd); anything else is no date.
+QDate rowDate(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return form.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+}
+
+// The stored names only old rows name: a name any kept row names, or a row whose
+// date cannot be read, stays.
+QSet<QString> oldNames(HarvestHost& host, const QDate& firstKeptDay) {
+    QSet<QString> old;
+    QSet<QString> kept;
+    for (const catalog::CataloguedPicture& row : host.cataloguedPictures()) {
+        const QString name = storedPictureName(lastSegment(row.image));
+        if (name.isEmpty()) {
+            continue;
+        }
+        const QDate date = rowDate(row.date);
+        (date.isValid() && date < firstKeptDay ? old : kept).insert(name);
+    }
+    return old - kept;
+}
+
+void removeUnclaimed(const QString& path) {
+    const std::lock_guard lock(claimLock);
+    if (claimedPictures().contains(path) || !QFileInfo(path).isFile()) {
+        return;
+    }
+    if (QFile::remove(path)) {
+        qCInfo(lcDownload).noquote() << "old picture removed:" << platform::logText(path);
+    } else {
+        qCWarning(lcDownload).noquote() << "old picture not removed:" << platform::logText(path);
+    }
 }
 
 }  // namespace
@@ -38,23 +83,26 @@ void removeOldPictures(HarvestHost& host, const QString& keptPath) {
         const QStringList spared{QFileInfo(keptPath).absoluteFilePath(),
                                  QFileInfo(currentWallpaper()).absoluteFilePath()};
         const QString folder = imageFolder();
-        for (const QString& address : host.addressesCataloguedBefore(QDate::currentDate().addDays(-days))) {
-            const QString name = storedPictureName(lastSegment(address));
-            const QString path = folder + name;
-            if (name.isEmpty() || spared.contains(QFileInfo(path).absoluteFilePath()) ||
-                !QFileInfo(path).isFile()) {
-                continue;
-            }
-            if (QFile::remove(path)) {
-                qCInfo(lcDownload).noquote() << "old picture removed:" << platform::logText(path);
-            } else {
-                qCWarning(lcDownload).noquote() << "old picture not removed:" << platform::logText(path);
+        for (const QString& name : oldNames(host, QDate::currentDate().addDays(-days))) {
+            const QString path = QFileInfo(folder + name).absoluteFilePath();
+            if (!spared.contains(path)) {
+                removeUnclaimed(path);
             }
         }
     } catch (...) {
         qCWarning(lcDownload).noquote()
             << "old pictures not removed:" << platform::logText(currentErrorReason());
     }
+}
+
+bool claimStoredPicture(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::lock_guard lock(claimLock);
+    if (!QFileInfo(absolute).isFile()) {
+        return false;
+    }
+    claimedPictures().insert(absolute);
+    return true;
 }
 
 }  // namespace daypaper::harvest

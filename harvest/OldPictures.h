@@ -12,10 +12,16 @@ class HarvestHost;
 // all. Set at start-up.
 void setKeepDays(std::optional<int> days);
 
-// After a new picture was stored at keptPath: removes the stored pictures of the
-// addresses catalogued only more than keep-days ago. Only names that catalogue rows
-// point at, never keptPath nor the current wallpaper; the rows stay. A failure is
-// logged, never raised: the new picture is stored all the same.
+// After a new picture was stored at keptPath and the desktop took it: removes the
+// stored pictures that only rows dated more than keep-days ago name, compared by the
+// stored file name. Spared: any name a row of the kept days names, a row whose date
+// cannot be read, keptPath, the current wallpaper and every claimed picture. The rows
+// stay. A failure is logged, never raised: the new picture is stored all the same.
 void removeOldPictures(HarvestHost& host, const QString& keptPath);
+
+// Marks the stored picture at path as in use for the rest of the run (shown, or made
+// the wallpaper again), so that no removal takes it; false, and nothing marked, when
+// it is not stored (any more). A removal under way and a claim never overlap.
+bool claimStoredPicture(const QString& path);
 
 }  // namespace daypaper::harvest

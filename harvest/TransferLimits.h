@@ -17,5 +17,10 @@ inline constexpr long kLowSpeedBytesPerSecond = 1024;
 inline constexpr long kLowSpeedSeconds = 30;
 // How long making the connection may take.
 inline constexpr long kConnectTimeoutSeconds = 30;
+// How long a page may take in all, redirects included, however fast it trickles in.
+inline constexpr long kPageTimeLimitSeconds = 2 * 60;
+// How long the picture may take in all: a run started by the daily timer ends well
+// within the service's 15 minutes.
+inline constexpr long kPictureTimeLimitSeconds = 10 * 60;
 
 }  // namespace daypaper::harvest

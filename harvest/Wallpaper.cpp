@@ -8,7 +8,11 @@
 #include "platform/LogText.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
+
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace daypaper::harvest {
@@ -41,6 +45,40 @@ bool applyToDesktop(const QString& path) {
     return true;
 }
 
+// Runs job on the one thread of the updates asked for without waiting, after those
+// asked for before it; the thread ends when none is left.
+void later(std::function<void()> job) {
+    static std::mutex lock;
+    static std::deque<std::function<void()>> jobs;
+    static bool running = false;
+    const std::lock_guard guard(lock);
+    jobs.push_back(std::move(job));
+    if (running) {
+        return;
+    }
+    running = true;
+    std::thread([] {
+        for (;;) {
+            std::function<void()> next;
+            {
+                const std::lock_guard inner(lock);
+                if (jobs.empty()) {
+                    running = false;
+                    return;
+                }
+                next = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            try {
+                next();
+            } catch (...) {
+                qCWarning(lcWallpaper).noquote()
+                    << "wallpaper not set:" << platform::logText(currentErrorReason());
+            }
+        }
+    }).detach();
+}
+
 }  // namespace
 
 bool setWallpaper(const QString& path) {
@@ -48,11 +86,20 @@ bool setWallpaper(const QString& path) {
     return applyToDesktop(path);
 }
 
-void setWallpaperWithoutWaiting(const QString& path) {
-    writeValues(path);
-    std::thread([path, desktopUpdate = std::make_shared<platform::WriteInProgress>()] {
-        applyToDesktop(path);
-    }).detach();
+void setWallpaperWithoutWaiting(const QString& path, std::function<void(const QString&)> valuesNotWritten) {
+    // Marked now: the exit waits for every update asked for, not only the one under way.
+    later(
+        [path, failed = std::move(valuesNotWritten), update = std::make_shared<platform::WriteInProgress>()] {
+            try {
+                writeValues(path);
+            } catch (...) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [failed, reason = currentErrorReason()] { failed(reason); },
+                    Qt::QueuedConnection);
+                return;
+            }
+            applyToDesktop(path);
+        });
 }
 
 }  // namespace daypaper::harvest

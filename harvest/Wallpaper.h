@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace daypaper::harvest {
 
 // Makes the picture at path the current user's wallpaper: writes "TileWallPaper" = "0"
@@ -11,8 +13,11 @@ namespace daypaper::harvest {
 // to do.
 bool setWallpaper(const QString& path);
 
-// The same for the user interface thread, which must not wait for the desktop's tools:
-// they run on a thread of their own, and the process does not end before they have.
-void setWallpaperWithoutWaiting(const QString& path);
+// The same for the user interface thread, which must wait neither for the disk nor for
+// the desktop's tools: the values are written and the tools run on a thread of their
+// own, one call after the other in the order they were made, and the process does not
+// end before they have. When a value cannot be written, valuesNotWritten is called with
+// the reason on the application's thread.
+void setWallpaperWithoutWaiting(const QString& path, std::function<void(const QString&)> valuesNotWritten);
 
 }  // namespace daypaper::harvest

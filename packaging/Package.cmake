@@ -21,7 +21,8 @@ set(CPACK_PACKAGE_CONTACT "daypaper developers <maintainers@daypaper.org>")
 # A package of its own upstream: the Debian revision follows the version.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture of the day as the desktop wallpaper")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+# One string: a list of several would reach the control file joined by ";".
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Each time it starts, daypaper looks up the image service's picture of the day,\n"
     "stores it, makes it the desktop wallpaper and records it in a small local\n"
     "catalog, then ends itself. Its window is also a browser of that catalog.\n"
@@ -40,4 +41,6 @@ set(CPACK_COMPONENTS_ALL Unspecified system)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
+# CPack's staging tree stays in the build folder, wherever cpack is started.
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)

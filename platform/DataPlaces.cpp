@@ -1,6 +1,10 @@
 #include "platform/DataPlaces.h"
 
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/LogText.h"
 #include "platform/ProgramFile.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +22,10 @@ bool isSystemInstall(const QString& programFile) {
 }
 
 QString userDataFolder() {
+    // A relative value is to be ignored (XDG Base Directory Specification).
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    return (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : xdg) +
+    return (xdg.isEmpty() || QDir::isRelativePath(xdg) ? QDir::homePath() + QStringLiteral("/.local/share")
+                                                       : xdg) +
            QStringLiteral("/daypaper");
 }
 
@@ -50,8 +56,15 @@ QString catalogFile() {
     if (!QFileInfo::exists(catalog)) {
         const QString shipped = shareFolder(program) + QStringLiteral("/image.db");
         // A failed copy leaves no catalog, which the program then reports.
-        if (QDir().mkpath(userDataFolder()) && QFile::copy(shipped, catalog)) {
-            QFile::setPermissions(catalog, QFile::ReadOwner | QFile::WriteOwner);
+        try {
+            QFile source(shipped);
+            if (source.open(QIODevice::ReadOnly)) {
+                makeFolder(userDataFolder());
+                writeWholeFile(catalog, source.readAll());
+                QFile::setPermissions(catalog, QFile::ReadOwner | QFile::WriteOwner);
+            }
+        } catch (const Error& error) {
+            qWarning("%s", qPrintable(logText(error.message())));
         }
     }
     return catalog;

@@ -18,6 +18,13 @@ private:
     QString message_;
 };
 
+// Raised to a worker whose work can no longer be carried out because the program is
+// ending (the user closed the window): no failure of the work itself.
+class ProgramEnding : public Error {
+public:
+    using Error::Error;
+};
+
 // Text of any caught exception, for error boxes.
 QString errorText(const std::exception& e);
 

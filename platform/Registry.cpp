@@ -2,13 +2,11 @@
 
 #include "platform/ConfigFolder.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 namespace daypaper::platform {
 
@@ -28,15 +26,10 @@ QString RegistryKey::currentUserHive() {
     const QString hive = configFolder() + QStringLiteral("/registry/HKEY_CURRENT_USER");
     // Made whenever it is missing: a hive left half made (a failed mkdir, a kill
     // between the levels) would otherwise fail every later run.
-    const std::filesystem::path key =
-        QFile::encodeName(hive + QStringLiteral("/Control Panel/Desktop")).toStdString();
-    std::error_code error;
-    if (!std::filesystem::is_directory(key, error)) {
-        std::filesystem::create_directories(key, error);
-        if (error) {
-            throw Error(QStringLiteral("Cannot make the key Control Panel\\Desktop: %1")
-                            .arg(QString::fromLocal8Bit(error.message())));
-        }
+    try {
+        makeFolder(hive + QStringLiteral("/Control Panel/Desktop"));
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("Cannot make the key Control Panel\\Desktop: %1").arg(error.message()));
     }
     return hive;
 }

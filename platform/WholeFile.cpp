@@ -2,13 +2,18 @@
 
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
+#include "platform/Folders.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -26,44 +31,64 @@ namespace {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// A temporary file is named after its final name, hidden, with a mark of its own, so
-// that what a killed write left can be told from anything else in the folder.
+// How old an unlocked temporary file must be before it is taken for a leftover when
+// its writer cannot be asked: on a file system without unnamed files a writer's file
+// has its name a moment before its lock, and another machine's writer is not seen.
+constexpr int kLeftoverAgeSeconds = 5 * 60;
+
+// This machine, as a temporary file's name gives it: writers on other machines (a home
+// on NFS) are told apart.
+QString machineTag() {
+    static const QString tag =
+        QString::number(qHash(QSysInfo::machineUniqueId() + QSysInfo::machineHostName().toUtf8()), 16);
+    return tag;
+}
+
+// A temporary file is named after its final name, hidden, with this machine, the
+// writer's process and a mark of its own, so that what a killed write left can be told
+// from anything else in the folder and from a write under way.
 QString temporaryTemplate(const QString& path) {
     const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".daypaper-XXXXXX");
+    return QStringLiteral("%1/.%2.daypaper-%3.%4.XXXXXX")
+        .arg(info.absolutePath(), info.fileName(), machineTag())
+        .arg(QCoreApplication::applicationPid());
+}
+
+// Whether the temporary file named name is surely a leftover: its writer, a process of
+// this machine, has ended; or it is older than any write takes. The caller holds its
+// lock, so no write is under way on it now.
+bool isLeftover(const QString& name, const QFileInfo& file) {
+    const QStringList parts = name.section(QStringLiteral(".daypaper-"), -1).split(u'.');
+    // Ours: "mark" (as earlier versions named them) or "machine.process.mark".
+    if ((parts.size() != 1 && parts.size() != 3) || parts.last().size() != 6) {
+        return false;
+    }
+    if (parts.size() == 3 && parts[0] == machineTag()) {
+        bool number = false;
+        const pid_t writer = pid_t(parts[1].toLongLong(&number));
+        if (number && writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) {
+            return true;
+        }
+    }
+    return file.lastModified().secsTo(QDateTime::currentDateTime()) > kLeftoverAgeSeconds;
 }
 
 // Removes the temporary files of writes killed before their rename. A write under way
 // holds a lock on its file until it is renamed; a killed one holds none.
 void removeLeftovers(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.daypaper-??????")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".*.daypaper-*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QByteArray leftover = QFile::encodeName(folder + u'/' + name);
         const int fd = ::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             continue;  // gone already: renamed by its write, or removed by another
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isLeftover(name, QFileInfo(folder + u'/' + name))) {
             ::unlink(leftover.constData());
         }
         ::close(fd);
-    }
-}
-
-// A rename is only durable once the folder that holds the name is synced.
-void syncFolderOf(const QString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        fail(path, systemError());
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const QString reason = synced ? QString() : systemError();
-    ::close(fd);
-    if (!synced) {
-        fail(path, reason);
     }
 }
 
@@ -94,7 +119,12 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         fail(path, systemError());
     }
     file.setAutoRemove(false);
-    syncFolderOf(path);
+    // A rename is only durable once the folder that holds the name is synced.
+    try {
+        syncFolder(QFileInfo(path).absolutePath());
+    } catch (const Error& error) {
+        fail(path, error.message());
+    }
 }
 
 }  // namespace daypaper::platform

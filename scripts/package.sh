@@ -6,4 +6,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/scripts/setup.sh"
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
-cd "$root/build/release" && cpack -G DEB
+# Inside the build folder, so that nothing CPack stages lands in the repository.
+cd "$root/build/release" && cpack -G DEB --config CPackConfig.cmake

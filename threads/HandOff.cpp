@@ -19,7 +19,7 @@ namespace {
 std::mutex installedMutex;
 std::shared_ptr<HandOffQueue> installedQueue;
 
-Error loopEnded() { return Error(QStringLiteral("The user interface loop has ended")); }
+ProgramEnding loopEnded() { return ProgramEnding(QStringLiteral("The user interface loop has ended")); }
 
 }  // namespace
 

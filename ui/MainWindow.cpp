@@ -8,6 +8,7 @@
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/ImageFolder.h"
+#include "harvest/OldPictures.h"
 #include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
 #include "harvest/Wallpaper.h"
@@ -35,6 +36,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -262,7 +264,9 @@ void MainWindow::showRowPicture() {
         return;
     }
     pictureWindow_->setWindowTitle(catalog_.currentSecondColumn());
-    if (!QFileInfo(path).isFile()) {
+    // Claimed before it is read: a removal of old pictures under way leaves it alone,
+    // or has removed it already.
+    if (!harvest::claimStoredPicture(path)) {
         // Removed to keep the folder in bounds, or by the user.
         clickedPicture_.clear();
         pictureWindow_->showNotStored(name);
@@ -293,7 +297,11 @@ void MainWindow::showClickedPicture(const QString& path) {
     }
     clickedPicture_.clear();
     showPictureWindow();
-    harvest::setWallpaperWithoutWaiting(path);
+    harvest::setWallpaperWithoutWaiting(path, [window = QPointer<MainWindow>(this)](const QString& reason) {
+        if (window) {
+            guarded([&] { showErrorBox(reason); });
+        }
+    });
 }
 
 void MainWindow::showPictureWindow() {

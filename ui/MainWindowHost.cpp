@@ -66,8 +66,8 @@ void MainWindowHost::saveCatalogEntry(const harvest::DayEntry& entry) {
     handOff([this, &entry] { form().saveCatalogEntry(entry); });
 }
 
-QStringList MainWindowHost::addressesCataloguedBefore(const QDate& day) {
-    return handOff([this, day] { return form().catalog().addressesCataloguedBefore(day); });
+QList<catalog::CataloguedPicture> MainWindowHost::cataloguedPictures() {
+    return handOff([this] { return form().catalog().cataloguedPictures(); });
 }
 
 void MainWindowHost::wait(int milliseconds) {

@@ -24,7 +24,7 @@ public:
     void showMessage(const harvest::ShownText& text) override;
     void showExplainText(const QString& text) override;
     void saveCatalogEntry(const harvest::DayEntry& entry) override;
-    QStringList addressesCataloguedBefore(const QDate& day) override;
+    QList<catalog::CataloguedPicture> cataloguedPictures() override;
     void wait(int milliseconds) override;
 
     // The window has gone (the loop has ended): from now on a message goes to the log.

@@ -12,6 +12,10 @@
         <translation>The desktop wallpaper was not changed</translation>
     </message>
     <message>
+        <source>图片目录正被另一个 daypaper 使用</source>
+        <translation>The catalog is in use by another daypaper</translation>
+    </message>
+    <message>
         <source>下载出错1 文件名：</source>
         <translation>Download error 1, file name: </translation>
     </message>

@@ -1,5 +1,6 @@
 // Where a user's data lives: beside the program and in the current folder, or, for a
 // system install, in the user's own data folder.
+#include "platform/ConfigFolder.h"
 #include "platform/DataPlaces.h"
 #include "platform/ProgramFile.h"
 #include "tests/support/Guards.h"
@@ -31,4 +32,13 @@ TEST(DataPlaces, TheUsersDataFolderFollowsXdgDataHome) {
     EXPECT_EQ(daypaper::platform::userDataFolder(), "/home/reader/.local/share/daypaper");
     environment.set("XDG_DATA_HOME", "/data/reader");
     EXPECT_EQ(daypaper::platform::userDataFolder(), "/data/reader/daypaper");
+}
+
+TEST(DataPlaces, ARelativeXdgFolderIsIgnored) {
+    daypaper::test::EnvironmentGuard environment;
+    environment.set("HOME", "/home/reader");
+    environment.set("XDG_DATA_HOME", "data");
+    environment.set("XDG_CONFIG_HOME", "./config");
+    EXPECT_EQ(daypaper::platform::userDataFolder(), "/home/reader/.local/share/daypaper");
+    EXPECT_EQ(daypaper::platform::configFolder(), "/home/reader/.config/daypaper");
 }

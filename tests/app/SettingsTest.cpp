@@ -172,6 +172,13 @@ TEST_F(SettingsFile, TheProxyIsAnAddressOrNoneAndItsPasswordIsNeverShown) {
          "daypaper.conf:2: [network] proxy \"ftp://***@proxy.example\" is neither"},
         {"[network]\nproxy=http://reader:s3 cret@\n", std::nullopt, "\"http://***@\" is neither"},
         {"[network]\nproxy=proxy.example:3128\n", std::nullopt, "using the environment's"},
+        // Passwords that a pattern over the text would show in part or whole.
+        {"[network]\nproxy=http://alice:s3/cret99@proxy.example:3128\n", std::nullopt,
+         "\"http://***@proxy.example:3128\" is neither"},
+        {"[network]\nproxy=http://alice:s3@cret@proxy.example:3128\n", std::nullopt,
+         "\"http://***@proxy.example:3128\" is neither"},
+        {"[network]\nproxy=http://alice:Secr\\et99s3@proxy.example:3128\n", std::nullopt,
+         "daypaper.conf:2: [network] proxy cannot be read"},
     };
     for (const Case& c : cases) {
         logged.clear();

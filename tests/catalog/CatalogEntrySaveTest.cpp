@@ -97,3 +97,16 @@ TEST_F(EntrySave, WhenTheRetryFailsItsErrorReachesTheCallerAndNothingIsAdded) {
     reader.fullList();
     EXPECT_EQ(reader.sharedQuery.rowCount(), 0);
 }
+
+TEST_F(EntrySave, AnInsertThatReportsFailureButLandedIsNotMadeTwice) {
+    // As an I/O error at the journal's last sync does: the row is committed, the insert
+    // reports a failure.
+    ASSERT_EQ(catalog.exec("CREATE TRIGGER landed_but_failed AFTER INSERT ON image WHEN NEW.explain <> '.' "
+                           "BEGIN SELECT RAISE(FAIL, 'disk I/O error'); END"),
+              SQLITE_OK);
+    saveCatalogEntry(dm, values());
+    EXPECT_EQ(dm.sharedQuery.sql(), "select * from image  order by id desc");
+    ASSERT_EQ(dm.sharedQuery.rowCount(), 1);
+    EXPECT_EQ(column("explain"), "说明") << "the row that landed is the one kept";
+    EXPECT_EQ(explain, "说明") << "no second insert was made";
+}

@@ -1,5 +1,6 @@
 // The catalog store: connection settings, the lists, the image look-up, reading the
 // current row, and the engine's failures.
+#include "catalog/CatalogInUse.h"
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
 #include <vector>
 
 using daypaper::Error;
@@ -82,20 +84,44 @@ TEST(CatalogModule, ListsOrderAndFetchFiftyAtATime) {
     EXPECT_EQ(ids.last(), "1");
 }
 
-TEST(CatalogModule, AddressesCataloguedOnlyBeforeADayAreReadWithoutTouchingTheGrid) {
+TEST(CatalogModule, EveryRowsAddressAndDateAreReadWithoutTouchingTheGrid) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "a", "", "2026-12-01"});
-    catalog.insert({"http://h/b.jpg", "b", "", "2026-12-02"});
-    catalog.insert({"http://h/b.jpg", "b again", "", "2026-12-14"});
-    catalog.insert({"http://h/c.jpg", "c", "", "2026-12-10"});
-    catalog.insert({"http://h/a.jpg", "a twice", "", "2026-11-30"});
+    catalog.insert({"http://h/b.jpg", "b", "", "15.12.2026"});
+    ASSERT_EQ(catalog.exec("insert into image (caption, date) values ('no address', '2020-01-01')"),
+              SQLITE_OK);
     CatalogModule dm(catalog.path());
     dm.fullList();
-    dm.sharedQuery.setCurrentRow(2);
-    EXPECT_EQ(dm.addressesCataloguedBefore(QDate(2026, 12, 10)), QStringList{"http://h/a.jpg"});
+    dm.sharedQuery.setCurrentRow(1);
+    QStringList rows;
+    for (const auto& row : dm.cataloguedPictures()) {
+        rows << row.image + u'|' + row.date;
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"http://h/a.jpg|2026-12-01", "http://h/b.jpg|15.12.2026"}));
     EXPECT_EQ(dm.sharedQuery.sql(), "select * from image   order by date desc  ");
-    EXPECT_EQ(dm.sharedQuery.rowCount(), 5);
-    EXPECT_EQ(dm.sharedQuery.currentRow(), 2);
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 3);
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 1);
+}
+
+TEST(CatalogModule, ACatalogAnotherConnectionHoldsIsWaitedForThenReportedAsInUse) {
+    TempCatalog catalog;
+    // As the window of another daypaper does: its reads keep the catalog locked.
+    auto window = std::make_unique<CatalogModule>(catalog.path());
+    window->recentList();
+    CatalogModule run(catalog.path());
+    EXPECT_EQ(run.imageLookup("http://h/a.jpg"), 0) << "reading is shared";
+    try {
+        run.sharedQuery.close();
+        run.sharedQuery.setSql("insert into image (image) values ('http://h/a.jpg')");
+        run.sharedQuery.execute({});
+        ADD_FAILURE() << "the write must wait, then fail";
+    } catch (const daypaper::catalog::CatalogInUse& e) {
+        EXPECT_TRUE(e.message().contains("locked")) << e.what();
+    }
+    window.reset();
+    run.sharedQuery.execute({});
+    EXPECT_EQ(run.imageLookup("http://h/a.jpg"), 1) << "the lock's end lets it through";
 }
 
 TEST(CatalogModule, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {

@@ -1,5 +1,6 @@
 // The download worker's body against a scripted service: the stored picture, the
 // wallpaper values, the labels and catalog save, and each failure the user is told of.
+#include "catalog/CatalogInUse.h"
 #include "harvest/DayEntry.h"
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
@@ -7,6 +8,8 @@
 #include "harvest/ImageFolder.h"
 #include "harvest/OldPictures.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/Error.h"
+#include "platform/Notifications.h"
 #include "platform/Registry.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullFileSystem.h"
@@ -21,8 +24,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -283,6 +289,81 @@ TEST_F(Download, ASizeTheServiceDoesNotOfferGivesWayToTheArchivesOwnPicture) {
         << log.lines().join(u'\n').toStdString();
 }
 
+TEST_F(Download, ACatalogHeldElsewhereOrTheProgramsEndIsSaidAsWhatItIs) {
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        const char* logged;
+    } cases[] = {
+        {"another daypaper holds the catalog",
+         [] { throw daypaper::catalog::CatalogInUse("database is locked"); },
+         "daypaper.download warning: the catalog is in use by another daypaper: "},
+        {"the user closed the window",
+         [] { throw daypaper::ProgramEnding("The user interface loop has ended"); },
+         "daypaper.download info: stopped, the program is ending: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHost saving;
+        saving.onSave = [&](const daypaper::harvest::DayEntry&) { c.save(); };
+        daypaper::test::LogRecorder log;
+        server.enqueue({picture()});
+        EXPECT_EQ(downloadPicture(http, saving, entryAt(server.url("/held.jpg"))), DownloadOutcome::Failed);
+        EXPECT_EQ(log.matching(c.logged).size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.matching("download failed").isEmpty()) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(saving.calls().filter("box ").isEmpty()) << "no download failed to show";
+        EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "held.jpg") << "stored and set all the same";
+    }
+}
+
+TEST_F(Download, APictureAnEarlierRunStoredWholeIsCataloguedWithoutFetchingItAgain) {
+    QDir().mkpath(imageFolder());
+    QFile stored(imageFolder() + "OHR.Kept_1920x1080.jpg");
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(kPicture);
+    stored.close();
+    const daypaper::test::WallpaperCommandGuard desktop({"true"});
+    EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/th?id=OHR.Kept_1920x1080.jpg"))),
+              DownloadOutcome::Done);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(host.calls(), (QStringList{"lbl2=OHR.Kept_1920x1080.jpg", "save", "lbl1=下载成功"}));
+    EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "OHR.Kept_1920x1080.jpg");
+}
+
+TEST_F(Download, TwoDownloadsOfOnePictureAnnounceItOnce) {
+    const daypaper::test::WallpaperCommandGuard desktop({"true"});
+    // Each notification sent says, without a bus, that it was not shown.
+    environment.unset("DBUS_SESSION_BUS_ADDRESS");
+    environment.unset("XDG_RUNTIME_DIR");
+    QLoggingCategory::setFilterRules(QStringLiteral("daypaper.notifications.debug=true"));
+    daypaper::platform::setNotificationsShown(true);
+    daypaper::test::LogRecorder log;
+    for (int run = 0; run < 2; ++run) {
+        server.enqueue({picture()});
+        EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/once.jpg?fresh"))), DownloadOutcome::Done);
+        QFile::remove(imageFolder() + "once.jpg");
+    }
+    daypaper::platform::setNotificationsShown(false);
+    QLoggingCategory::setFilterRules({});
+    EXPECT_EQ(log.matching("notification not shown").size(), 1) << log.lines().join(u'\n').toStdString();
+}
+
+TEST_F(Download, TheFoldersItMakesAreMadeForSureAndSyncedIntoTheirParents) {
+    const QString parent = QDir::cleanPath(imageFolder() + "/..");
+    server.enqueue({picture()});
+    download("/made.jpg");
+    const QStringList synced = daypaper::test::syncedPaths();
+    for (const QString& folder : {parent, config.path(), config.path() + "/daypaper/registry",
+                                  config.path() + "/daypaper/registry/HKEY_CURRENT_USER/Control Panel"}) {
+        EXPECT_TRUE(synced.contains(folder)) << folder.toStdString();
+    }
+    const auto picture = std::find_if(synced.begin(), synced.end(),
+                                      [](const QString& path) { return path.startsWith(imageFolder()); });
+    ASSERT_NE(picture, synced.end());
+    EXPECT_LT(synced.indexOf(parent), picture - synced.begin())
+        << "the folder's name is on the disk before the picture";
+}
+
 namespace {
 
 // Stored pictures kept for days, for one test; all of them again afterwards.
@@ -296,31 +377,63 @@ public:
 
 }  // namespace
 
-TEST_F(Download, OldPicturesGoButNeverTheNewOneTheWallpaperOrAFileNoRowNames) {
+TEST_F(Download, OldPicturesGoButNeverOneInUseOrOneAKeptRowNames) {
     QDir().mkpath(imageFolder());
-    for (const char* name : {"old.jpg", "wallpaper.jpg", "stranger.jpg", "new.jpg"}) {
+    for (const char* name :
+         {"old.jpg", "wallpaper.jpg", "stranger.jpg", "new.jpg", "shared.jpg", "odd.jpg", "clicked.jpg"}) {
         QFile file(imageFolder() + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
     ASSERT_TRUE(key);
     key->writeString("Wallpaper", imageFolder() + "wallpaper.jpg");
-    host.olderAddresses = {server.url("/th?id=old.jpg&rf=x"), server.url("/wallpaper.jpg"),
-                           server.url("/new.jpg"), server.url("/gone.jpg"), server.url("/dir/")};
+    const QString old = QDate::currentDate().addDays(-4).toString(Qt::ISODate);
+    const QString kept = QDate::currentDate().addDays(-3).toString(Qt::ISODate);
+    host.rows = {{server.url("/th?id=old.jpg&rf=x"), old},
+                 {server.url("/wallpaper.jpg"), "2020-01-01"},
+                 {server.url("/new.jpg"), old},
+                 {server.url("/gone.jpg"), old},
+                 {server.url("/dir/"), old},
+                 {"", old},
+                 // One file, named by an old row and by a kept row of another address.
+                 {"http://elsewhere.example/shared.jpg", "2020-01-01"},
+                 {server.url("/th?id=shared.jpg"), kept},
+                 // A date that is not the program's own form says nothing of its age.
+                 {server.url("/odd.jpg"), "15.12.2020"},
+                 {server.url("/clicked.jpg"), old}};
+    ASSERT_TRUE(daypaper::harvest::claimStoredPicture(imageFolder() + "clicked.jpg"));
 
     const KeepDaysGuard keep(3);
     daypaper::harvest::removeOldPictures(host, imageFolder() + "new.jpg");
-    EXPECT_EQ(imageFiles(), (QStringList{"new.jpg", "stranger.jpg", "wallpaper.jpg"}));
-    EXPECT_EQ(host.calls(), QStringList{"older " + QDate::currentDate().addDays(-3).toString(Qt::ISODate)});
+    EXPECT_EQ(imageFiles(), (QStringList{"clicked.jpg", "new.jpg", "odd.jpg", "shared.jpg", "stranger.jpg",
+                                         "wallpaper.jpg"}));
+    EXPECT_EQ(host.calls(), QStringList{"rows"});
+    EXPECT_FALSE(daypaper::harvest::claimStoredPicture(imageFolder() + "old.jpg"))
+        << "a removed picture cannot be shown or set";
 
-    // A new picture's download ends with it.
+    // A new picture's download ends with it, once the desktop took the picture.
+    const daypaper::test::WallpaperCommandGuard desktop({"true"});
     server.enqueue({picture()});
     download("/new.jpg");
-    EXPECT_EQ(host.calls().filter("older ").size(), 2);
+    EXPECT_EQ(host.calls().filter("rows").size(), 2);
+}
+
+TEST_F(Download, ThePictureOnTheDesktopStaysWhenTheDesktopRefusedTheNewOne) {
+    QDir().mkpath(imageFolder());
+    QFile onScreen(imageFolder() + "old.jpg");
+    ASSERT_TRUE(onScreen.open(QIODevice::WriteOnly));
+    onScreen.close();
+    host.rows = {{server.url("/old.jpg"), "2020-01-01"}};
+    const daypaper::test::WallpaperCommandGuard refusing({"false"});
+    const KeepDaysGuard keep(3);
+    server.enqueue({picture()});
+    EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/new.jpg"))), DownloadOutcome::NotOnTheDesktop);
+    EXPECT_EQ(imageFiles(), (QStringList{"new.jpg", "old.jpg"}));
+    EXPECT_TRUE(host.calls().filter("rows").isEmpty());
 }
 
 TEST_F(Download, WithoutKeepDaysEveryPictureStays) {
-    host.olderAddresses = {server.url("/old.jpg")};
+    host.rows = {{server.url("/old.jpg"), "2020-01-01"}};
     QDir().mkpath(imageFolder());
     QFile old(imageFolder() + "old.jpg");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -328,5 +441,5 @@ TEST_F(Download, WithoutKeepDaysEveryPictureStays) {
     server.enqueue({picture()});
     download("/new.jpg");
     EXPECT_EQ(imageFiles(), (QStringList{"new.jpg", "old.jpg"}));
-    EXPECT_TRUE(host.calls().filter("older ").isEmpty());
+    EXPECT_TRUE(host.calls().filter("rows").isEmpty());
 }

@@ -2,9 +2,12 @@
 // from them, and how a new, a known or a failing run ends.
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
+#include "harvest/ImageFolder.h"
 #include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
+#include "platform/Error.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/Guards.h"
 #include "tests/support/HttpReplies.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 using daypaper::harvest::DayPicture;
 using daypaper::harvest::HttpClient;
@@ -59,6 +64,14 @@ protected:
         }
     }
 
+    // A picture a run before stored under name.
+    void store(const QString& name) {
+        QDir().mkpath(daypaper::harvest::imageFolder());
+        QFile file(daypaper::harvest::imageFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    daypaper::test::ImageFolderGuard images;
     FakeHttpServer server;
     HttpClient http;
     RunStrings strings;
@@ -88,10 +101,35 @@ TEST_F(Harvest, KnownPictureIsReportedAndTheProgramStaysOpen) {
     server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/az/hprichbg/rb/Known.jpg")});
     host.lookupRows = 2;
+    store("Known.jpg");
     ASSERT_TRUE(run());
     const QString url = base() + "/az/hprichbg/rb/Known.jpg";
     EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url, "lbl1=已存在" + url,
                                          "lbl2=停止下载", "recent"}));
+}
+
+TEST_F(Harvest, ACataloguedPictureWhoseFileIsGoneIsDownloadedAgain) {
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
+    server.enqueue({archive("/az/hprichbg/rb/Removed.jpg")});
+    host.lookupRows = 1;
+    EXPECT_EQ(runHarvest(http, strings, host, base()), DayPicture::New);
+    const QString url = base() + "/az/hprichbg/rb/Removed.jpg";
+    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url, "recent", "download",
+                                         "wait 10000", "arm"}));
+}
+
+TEST_F(Harvest, TheProgramsEndDuringTheLookUpIsNoFailure) {
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
+    server.enqueue({archive("/closed.jpg")});
+    host.failing = {"lookup"};
+    host.failure = std::make_exception_ptr(daypaper::ProgramEnding("The user interface loop has ended"));
+    daypaper::test::LogRecorder log;
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(log.matching("warning").isEmpty()) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.matching("info: stopped, the program is ending: " + base() + "/closed.jpg").size(), 1)
+        << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(Harvest, ADownloadGetsTheValuesOfItsOwnRunWhateverALaterRunWrites) {
@@ -184,6 +222,7 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     EXPECT_FALSE(host.calls().contains("arm"));
 
     serve();
+    store("p.jpg");
     RecordingHost known;
     known.lookupRows = 1;
     known.failing = {"recent"};
@@ -288,6 +327,7 @@ TEST_F(Harvest, AChosenSizeIsAskedForByTheArchivesUrlbaseAndKnownAtEitherAddress
         {"UHD", "", 0, archived, {}},
         {"UHD", "/th?id=OHR.Lighthouse", 1, {}, {}},
     };
+    store("OHR.Lighthouse_UHD.jpg");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " urlbase=" + c.urlBase.toStdString());
         const PictureSizeGuard size(QString::fromLatin1(c.size));

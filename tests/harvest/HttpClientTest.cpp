@@ -262,6 +262,32 @@ TEST_F(Http, ReplyThatTricklesFailsTheCallLikeAStalledOne) {
     EXPECT_EQ(client.get(server.url("/")), "next");
 }
 
+TEST_F(Http, AReplyFastEnoughButEndlessFailsAtItsTimeLimit) {
+    using std::chrono::milliseconds;
+    client.setTimeLimits(milliseconds(1500), milliseconds(2500));
+    // Four kilobytes a second, above the lowest speed, for twenty seconds.
+    const FakeHttpServer::Reply trickle{
+        "HTTP/1.1 200 OK\r\nContent-Length: 81920\r\n\r\n", false, 0, QByteArray(2048, 'x'), 40, 500};
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "picture" : "page");
+        server.enqueue(trickle);
+        server.enqueue({okReply("next")});
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        try {
+            picture ? void(client.get(server.url("/slow.jpg"), stream))
+                    : void(client.get(server.url("/slow")));
+            ADD_FAILURE() << "an endless reply must fail the call";
+        } catch (const HttpError&) {
+            ADD_FAILURE() << "a slow reply is not a status error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("timed out") || e.message().contains("in time")) << e.what();
+        }
+        EXPECT_EQ(stream.size(), 0);
+        EXPECT_EQ(client.get(server.url("/")), "next");
+    }
+}
+
 TEST_F(Http, AddressWithUserInformationIsRefusedAndNoCredentialsAreSent) {
     server.enqueue(
         {redirectReply("http://user:secret@127.0.0.1:" + QByteArray::number(server.port()) + "/x")});

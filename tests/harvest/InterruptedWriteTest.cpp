@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <csignal>
 
@@ -54,4 +57,43 @@ TEST(InterruptedWrite, AWriteStillUnderWayKeepsItsTemporaryFile) {
     QFile written(folder.filePath("Wallpaper"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "written");
+}
+
+TEST(InterruptedWrite, AnUnlockedTemporaryFileIsRemovedOnlyWhenSurelyALeftover) {
+    // Where a file system cannot make unnamed files, a writer's temporary file has its
+    // name a moment before its lock: only a dead writer's, or an old one, may go.
+    QTemporaryDir folder;
+    QProcess writer;
+    writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("Wallpaper"), "kill"});
+    ASSERT_TRUE(writer.waitForFinished());
+    ASSERT_EQ(filesIn(folder).size(), 1);
+    const QString killed = filesIn(folder).first();
+    // This machine as the names give it, and a writer of it that is alive: this test.
+    const QString machine = killed.section(".daypaper-", -1).section(u'.', 0, 0);
+    const QString alive = QStringLiteral(".Wallpaper.daypaper-%1.%2.AbC122").arg(machine).arg(::getpid());
+    const struct {
+        QString name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {killed, 0, true},                                  // a dead writer of this machine
+        {alive, 0, false},                                  // a live one, before its lock
+        {alive + "x", 0, false},                            // not ours at all
+        {".Wallpaper.daypaper-AbC123", 0, false},           // an earlier version's, new
+        {".Wallpaper.daypaper-AbC124", 60 * 60, true},      // an earlier version's, old
+        {".Wallpaper.daypaper-0.1.AbC125", 0, false},       // another machine's writer
+        {".Wallpaper.daypaper-0.1.AbC126", 60 * 60, true},  // another machine's, old
+        {".Wallpaper.daypaper-notes", 60 * 60, false},      // not ours at all
+    };
+    for (const auto& c : cases) {
+        QFile file(folder.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                     QFileDevice::FileModificationTime));
+    }
+    writeWholeFile(folder.filePath("TileWallPaper"), "0");
+    const QStringList left = filesIn(folder);
+    for (const auto& c : cases) {
+        EXPECT_EQ(left.contains(c.name), !c.removed) << c.name.toStdString();
+    }
 }

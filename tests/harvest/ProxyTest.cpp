@@ -141,3 +141,31 @@ TEST_F(Proxy, AProxyThatRefusesFailsTheCallWithItsReason) {
     }
     EXPECT_TRUE(server.requests().empty());
 }
+
+TEST_F(Proxy, AMalformedProxysPasswordNeverReachesTheError) {
+    const struct {
+        const char* variable;  // nullptr: the setting
+        QByteArray proxy;
+    } cases[] = {{"http_proxy", "http://alice:p@ssw0rd@[x"},
+                 {"http_proxy", "http://alice:Secr\\et99@ho st:3128"},
+                 {"http_proxy", "htp://alice:s3cret99@host:3128"},
+                 {"all_proxy", "http://alice:pa/ss99@host:99999"},
+                 {nullptr, "http://alice:pa/ss99@host:99999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proxy.toStdString());
+        environment.unset("http_proxy");
+        environment.unset("all_proxy");
+        if (c.variable) {
+            environment.set(c.variable, c.proxy);
+        }
+        try {
+            client(c.variable ? std::nullopt : std::optional(c.proxy))->get(server.url("/m"));
+            ADD_FAILURE() << "the call must fail";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("proxy")) << e.what();
+            for (const char* secret : {"ssw0rd", "et99", "s3cret99", "ss99", "alice"}) {
+                EXPECT_FALSE(e.message().contains(secret)) << e.what();
+            }
+        }
+    }
+}

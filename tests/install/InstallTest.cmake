@@ -119,7 +119,9 @@ expect_lines("${units}/daypaper.service" "[Service]" "Type=oneshot"
              # A run is bounded, and a failed one (a login before the network is up)
              # is tried again, at most six times in two hours.
              "TimeoutStartSec=15min" "Restart=on-failure" "RestartSec=10min"
-             "StartLimitIntervalSec=2h" "StartLimitBurst=6")
+             "StartLimitIntervalSec=2h" "StartLimitBurst=6"
+             # A wallpaper setter that stays outlives the run.
+             "KillMode=process")
 expect_lines("${units}/daypaper.timer" "[Timer]" "OnCalendar=daily" "Persistent=true"
              "RandomizedDelaySec=10min" "[Install]" "WantedBy=timers.target")
 expect_units_verified("${units}/daypaper.service" "${units}/daypaper.timer")

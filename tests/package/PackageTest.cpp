@@ -129,6 +129,20 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
     const QStringList debs = QDir(DAYPAPER_BUILD_DIR "/package").entryList({"daypaper_*.deb"});
     ASSERT_EQ(debs.size(), 1) << debs.join(' ').toStdString();
     const QString deb = DAYPAPER_BUILD_DIR "/package/" + debs.first();
+    EXPECT_TRUE(QFileInfo::exists(DAYPAPER_BUILD_DIR "/package/_CPack_Packages"))
+        << "CPack stages in the build folder, wherever it is started";
+
+    // The description's continuation lines as written, not a list joined by ";".
+    const Result description = run("dpkg-deb", {"-f", deb, "Description"});
+    EXPECT_TRUE(description.output.contains("\n Each time it starts, daypaper looks up"))
+        << description.output.toStdString();
+    EXPECT_FALSE(description.output.contains(QRegularExpression("^ ;", QRegularExpression::MultilineOption)))
+        << description.output.toStdString();
+    // The man page tells a package user where the catalog really is, and every exit.
+    const Result manual =
+        run("sh", {"-c", "MANWIDTH=200 man -l " DAYPAPER_BUILD_DIR "/packaging/daypaper.1.gz"});
+    EXPECT_FALSE(manual.output.contains("Catalog: image.db in the folder")) << manual.output.toStdString();
+    EXPECT_TRUE(manual.output.contains("the desktop was not updated")) << manual.output.toStdString();
 
     const Result lint = run("lintian", {"--tag-display-limit", "0", deb}, 300000);
     EXPECT_FALSE(lint.output.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)))

@@ -93,13 +93,28 @@ TEST_F(Background, NewPictureIsStoredSetAndCataloguedAndTheProgramEndsAtOnce) {
 }
 
 TEST_F(Background, KnownPictureEndsTheProgramRightAfterTheLookUp) {
-    catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
-    catalog.disconnect();
+    catalogueStored();
     servePages();
     run({"--background"});
     EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
     EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched again";
-    EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1");
+}
+
+TEST_F(Background, AKnownPictureWhoseFileWasRemovedIsStoredAndSetAgainWithoutASecondRow) {
+    catalogueStored();
+    QFile::remove(storedPicture());
+    serveTheDay();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(server.requests().size(), 4u) << "the picture is fetched again";
+    QFile file(storedPicture());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kPicture);
+    QFile wallpaper(
+        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
+    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "1");
 }
 

@@ -49,8 +49,7 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runtime.filePath("wayland-daypaper")); }));
 
     // A known picture: the window stays open.
-    catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
-    catalog.disconnect();
+    catalogueStored();
     servePages();
     QProcessEnvironment env = withoutDisplay(home.path());
     env.insert("WAYLAND_DISPLAY", "wayland-daypaper");

@@ -87,6 +87,16 @@ protected:
             timeoutMs);
     }
 
+    // The picture of name catalogued and stored by an earlier run.
+    void catalogueStored(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) {
+        catalog.insert({pictureUrl(name), "灯塔", "", "2026-12-14"});
+        catalog.disconnect();
+        ASSERT_TRUE(QDir().mkpath(bin.filePath("image")));
+        QFile file(storedPicture(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kPicture);
+    }
+
     QString pictureUrl(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) const {
         return url + "/th?id=" + name;
     }

@@ -4,6 +4,7 @@
 #include "tests/program/EndToEnd.h"
 #include "tests/support/EventLoop.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -83,7 +84,8 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
     const QByteArray reply =
         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
     QDir images(bin.filePath("image"));
-    const QRegularExpression leftover(QStringLiteral(R"(^\.OHR\.Round\d+_1920x1080\.jpg\.daypaper-\w{6}$)"));
+    const QRegularExpression leftover(
+        QStringLiteral(R"(^\.OHR\.Round\d+_1920x1080\.jpg\.daypaper-(\w+\.\d+\.)?\w{6}$)"));
     enum { Fetching, Stored, Catalogued };
     Landings landings{"before the picture was stored", "between storing and cataloguing the picture",
                       "after the picture was catalogued"};
@@ -130,10 +132,14 @@ TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
     }
     landings.requireEveryStretch();
     // A run that is not killed leaves no temporary file at all, not even an earlier one
-    // (as a kill just before the rename leaves it).
+    // (as a kill just before the rename leaves it, here an earlier version's of an hour
+    // ago).
     QFile killedWrite(images.filePath(".OHR.Round0_1920x1080.jpg.daypaper-AbC123"));
     ASSERT_TRUE(killedWrite.open(QIODevice::WriteOnly));
     killedWrite.write(picture);
+    ASSERT_TRUE(killedWrite.flush());
+    ASSERT_TRUE(killedWrite.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                        QFileDevice::FileModificationTime));
     killedWrite.close();
     serveTheDay(QStringLiteral("OHR.Last_1920x1080.jpg"), reply);
     start(process, {"--background"});

@@ -5,22 +5,33 @@
 #include "tests/support/EventLoop.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using daypaper::test::catalogReadLockHeld;
 using daypaper::test::waitFor;
-using CatalogHeldElsewhere = daypaper::test::EndToEnd;
 
-TEST_F(CatalogHeldElsewhere, SecondInstanceStoresThePictureButCannotCatalogueIt) {
-    catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
-    catalog.disconnect();
-    // The first instance finds its picture known and stays open, having only read.
-    servePages();
-    start();
-    ASSERT_TRUE(
-        waitFor([&] { return server.requests().size() >= 3 && catalogReadLockHeld(catalog.path()); }, 20000));
+namespace {
+
+class CatalogHeldElsewhere : public daypaper::test::EndToEnd {
+protected:
+    // Opens a window of the program on a known picture: it stays open, having only
+    // read, and its reads keep the catalog held. The next day's picture is served.
+    void openAWindowHoldingTheCatalog() {
+        catalogueStored();
+        servePages();
+        start();
+        ASSERT_TRUE(waitFor(
+            [&] { return server.requests().size() >= 3 && catalogReadLockHeld(catalog.path()); }, 20000));
+        serveTheDay(harbour);
+    }
 
     const QString harbour = QStringLiteral("OHR.Harbour_1920x1080.jpg");
-    serveTheDay(harbour);
+};
+
+}  // namespace
+
+TEST_F(CatalogHeldElsewhere, SecondInstanceStoresThePictureButCannotCatalogueIt) {
+    openAWindowHoldingTheCatalog();
     QProcess second;
     start(second);
     ASSERT_TRUE(second.waitForFinished(40000)) << "the second instance still ends by itself";
@@ -55,4 +66,31 @@ TEST_F(CatalogHeldElsewhere, CatalogLockedByAnotherProcessEndsTheRunBeforeTheDow
     ASSERT_TRUE(locker.waitForFinished());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
     EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
+}
+
+TEST_F(CatalogHeldElsewhere, ATimerRunSaysTheCatalogIsInUseAndItsRetryCataloguesWithoutFetching) {
+    openAWindowHoldingTheCatalog();
+    QProcess timer;
+    start(timer, {"--background"});
+    ASSERT_TRUE(timer.waitForFinished(40000));
+    const QString err = QString::fromUtf8(timer.readAllStandardError());
+    EXPECT_EQ(timer.exitCode(), 1) << "the timer tries again later";
+    EXPECT_TRUE(err.contains("the catalog is in use by another daypaper: " + pictureUrl(harbour)))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("download failed")) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storedPicture(harbour)));
+
+    // The window is closed; the retry finds the picture stored whole and catalogues it.
+    process.kill();
+    process.waitForFinished();
+    const std::size_t before = server.requests().size();
+    servePages(harbour);
+    QProcess retry;
+    start(retry, {"--background"});
+    ASSERT_TRUE(retry.waitForFinished(40000));
+    EXPECT_EQ(retry.exitCode(), 0) << retry.readAllStandardError().toStdString();
+    EXPECT_EQ(server.requests().size(), before + 3) << "the pages only: the picture is not fetched again";
+    EXPECT_EQ(catalog.scalar(
+                  QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(harbour))),
+              "1");
 }

@@ -45,15 +45,13 @@ TEST_F(HarvestEndToEnd, NewPictureIsStoredCataloguedMadeTheWallpaperAndTheProgra
 }
 
 TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
-    catalog.insert({pictureUrl(), "灯塔", "", "2026-12-14"});
-    catalog.disconnect();
+    catalogueStored();
     servePages();
     start();
     // The run ends there, and a known picture's run arms no exit.
     ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched again";
-    EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
 }
 
 TEST_F(HarvestEndToEnd, TheExitWaitsForASlowDownloadThatOutlastsTheExitTimer) {

@@ -116,3 +116,59 @@ TEST_F(Settings, KeepDaysRemovesOldStoredPicturesButKeepsTheirRows) {
     EXPECT_TRUE(err.contains("old picture removed: " + images.filePath("OHR.Old_1920x1080.jpg")))
         << err.toStdString();
 }
+
+TEST_F(Settings, KeepDaysSparesEveryFileAKeptRowOrAnUnreadableDateNamesAndIsNotStoppedByARowWithoutAddress) {
+    QDir images(bin.filePath("image"));
+    ASSERT_TRUE(images.mkpath("."));
+    const QString old = QDate::currentDate().addDays(-10).toString(Qt::ISODate);
+    const QString recent = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    catalog.insert({url + "/th?id=OHR.Old_1920x1080.jpg", "old", "", old});
+    // One file, named by an old row and by a recent one of another address.
+    catalog.insert({"http://cn.bing.com/th?id=OHR.Shared_1920x1080.jpg", "shared", "", "2020-01-01"});
+    catalog.insert({"https://cn.bing.com/th?id=OHR.Shared_1920x1080.jpg&rf=y", "shared", "", recent});
+    // A date typed by hand: its age is unknown.
+    catalog.insert({url + "/th?id=OHR.Typed_1920x1080.jpg", "typed", "", "15.12.2020"});
+    ASSERT_EQ(catalog.exec("insert into image (caption, date) values ('no address', '" + recent + "')"), 0);
+    catalog.disconnect();
+    for (const char* name :
+         {"OHR.Old_1920x1080.jpg", "OHR.Shared_1920x1080.jpg", "OHR.Typed_1920x1080.jpg"}) {
+        QFile file(images.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    serveTheDay();
+    runWith("[picture]\nkeep-days=7\n");
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(
+        images.entryList(QDir::Files, QDir::Name),
+        (QStringList{"OHR.Lighthouse_1920x1080.jpg", "OHR.Shared_1920x1080.jpg", "OHR.Typed_1920x1080.jpg"}))
+        << err.toStdString();
+}
+
+TEST_F(Settings, KeepDaysRemovesNothingWhenTheDesktopDidNotTakeTheNewPicture) {
+    QDir images(bin.filePath("image"));
+    ASSERT_TRUE(images.mkpath("."));
+    catalog.insert({url + "/th?id=OHR.OnScreen_1920x1080.jpg", "on screen", "", "2020-01-01"});
+    catalog.disconnect();
+    QFile onScreen(images.filePath("OHR.OnScreen_1920x1080.jpg"));
+    ASSERT_TRUE(onScreen.open(QIODevice::WriteOnly));
+    onScreen.close();
+    serveTheDay();
+    writeSettings("[wallpaper]\ncommand=false\n[picture]\nkeep-days=7\n");
+    start(process, {"--background"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(onScreen.exists()) << "the picture the desktop still shows stays";
+    EXPECT_TRUE(QFileInfo::exists(storedPicture()));
+}
+
+TEST_F(Settings, AProxyPasswordReachesNeitherTheLogNorANotification) {
+    serveTheDay();
+    runWith("[network]\nproxy=http://alice:Secr\\et99@127.0.0.1:3128\n",
+            {{"http_proxy", "http://bob:pa/ss99@[broken"}});
+    EXPECT_EQ(process.exitCode(), 1) << "the environment's broken proxy fails the look-up";
+    EXPECT_TRUE(err.contains("[network] proxy cannot be read")) << err.toStdString();
+    EXPECT_TRUE(err.contains("look-up failed")) << err.toStdString();
+    for (const char* secret : {"et99", "ss99"}) {
+        EXPECT_FALSE(err.contains(secret)) << err.toStdString();
+    }
+}

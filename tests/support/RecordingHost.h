@@ -4,14 +4,15 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <mutex>
 
 namespace daypaper::test {
 
 // Stands in for the main window: records every call in order ("lbl1=...", "lookup ...",
-// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save", "older ...")
-// and answers the look-up with lookupRows and the older addresses with olderAddresses.
+// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save", "rows")
+// and answers the look-up with lookupRows and the catalog's rows with rows.
 // A call listed in failing raises an error.
 class RecordingHost : public harvest::HarvestHost {
 public:
@@ -38,9 +39,9 @@ public:
         if (onSave) onSave(entry);
     }
     void wait(int milliseconds) override { record(QStringLiteral("wait %1").arg(milliseconds)); }
-    QStringList addressesCataloguedBefore(const QDate& day) override {
-        record(QStringLiteral("older ") + day.toString(Qt::ISODate));
-        return olderAddresses;
+    QList<catalog::CataloguedPicture> cataloguedPictures() override {
+        record(QStringLiteral("rows"));
+        return rows;
     }
 
     QStringList calls() {
@@ -49,8 +50,9 @@ public:
     }
 
     int lookupRows = 0;
-    QStringList olderAddresses;
+    QList<catalog::CataloguedPicture> rows;
     QStringList failing;
+    std::exception_ptr failure;  // what a failing call raises, when set
     std::function<void(const harvest::DayEntry&)> onStartDownload;
     std::function<void(const harvest::DayEntry&)> onSave;
 
@@ -62,6 +64,9 @@ private:
         }
         const QString kind = call.section(u' ', 0, 0).section(u'=', 0, 0);
         if (failing.contains(kind)) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
             throw std::runtime_error(("failing " + kind).toStdString());
         }
     }

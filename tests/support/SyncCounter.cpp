@@ -11,6 +11,7 @@ namespace {
 
 std::mutex lock;
 QStringList synced;
+QStringList syncedOnMain;
 
 }  // namespace
 
@@ -21,6 +22,10 @@ extern "C" int fsync(int fd) {
     {
         const std::lock_guard guard(lock);
         synced << path;
+        // The main thread's id is the process's.
+        if (::gettid() == ::getpid()) {
+            syncedOnMain << path;
+        }
     }
     return int(::syscall(SYS_fsync, fd));
 }
@@ -35,6 +40,11 @@ int syncCount() {
 QStringList syncedPaths() {
     const std::lock_guard guard(lock);
     return synced;
+}
+
+QStringList pathsSyncedOnTheMainThread() {
+    const std::lock_guard guard(lock);
+    return syncedOnMain;
 }
 
 }  // namespace daypaper::test

@@ -13,4 +13,7 @@ int syncCount();
 // that moment.
 QStringList syncedPaths();
 
+// The same, of the syncs made on the program's main thread (its user interface thread).
+QStringList pathsSyncedOnTheMainThread();
+
 }  // namespace daypaper::test

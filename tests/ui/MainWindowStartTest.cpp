@@ -1,4 +1,5 @@
 // The main window at start-up: its workers, the exit timer, and the first list.
+#include "harvest/ImageFolder.h"
 #include "platform/DataPlaces.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -214,6 +217,9 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
     FakeHttpServer service;
     const QString known = service.url("/known.jpg");
     catalog.insert({known, "c", "e", "2026-12-01"});
+    ASSERT_TRUE(QDir().mkpath(daypaper::harvest::imageFolder()));
+    QFile stored(daypaper::harvest::imageFolder() + "known.jpg");
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {}, "home")});
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {}, "snippet")});
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},

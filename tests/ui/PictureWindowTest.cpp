@@ -5,6 +5,7 @@
 #include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PictureFixtures.h"
+#include "tests/support/SyncCounter.h"
 #include "tests/support/WallpaperValues.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
@@ -86,7 +87,11 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     EXPECT_FALSE(picture->pixmap().isNull());
     EXPECT_TRUE(picture->hasScaledContents()) << "stretched in both directions";
     EXPECT_EQ(pictureWindow->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
-    EXPECT_EQ(wallpaper(), imageFolder() + "Lighthouse_1920x1080.jpg");
+    ASSERT_TRUE(waitFor([&] { return wallpaper() == imageFolder() + "Lighthouse_1920x1080.jpg"; }))
+        << wallpaper().toStdString();
+    EXPECT_TRUE(daypaper::test::pathsSyncedOnTheMainThread().filter(config.path()).isEmpty())
+        << "the window never waits for the disk: "
+        << daypaper::test::pathsSyncedOnTheMainThread().join(u'\n').toStdString();
 
     pictureWindow->resize(300, 200);
     form->move(20, 30);
