@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -45,29 +46,42 @@ bool applyToDesktop(const QString& path) {
     return true;
 }
 
-// Runs job on the one thread of the updates asked for without waiting, after those
-// asked for before it; the thread ends when none is left.
+// The updates asked for without waiting: run on one thread of their own, in order.
+// Never destroyed: its thread may still run while the process ends.
+struct Updates {
+    std::mutex lock;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+};
+
+Updates& updates() {
+    static auto* state = new Updates;
+    return *state;
+}
+
+// Runs job on the updates' thread, after those asked for before it; the thread ends
+// when none is left.
 void later(std::function<void()> job) {
-    static std::mutex lock;
-    static std::deque<std::function<void()>> jobs;
-    static bool running = false;
-    const std::lock_guard guard(lock);
-    jobs.push_back(std::move(job));
-    if (running) {
+    Updates& state = updates();
+    const std::lock_guard guard(state.lock);
+    state.jobs.push_back(std::move(job));
+    if (state.running) {
         return;
     }
-    running = true;
-    std::thread([] {
+    state.running = true;
+    std::thread([&state] {
         for (;;) {
             std::function<void()> next;
             {
-                const std::lock_guard inner(lock);
-                if (jobs.empty()) {
-                    running = false;
+                const std::lock_guard inner(state.lock);
+                if (state.jobs.empty()) {
+                    state.running = false;
+                    state.idle.notify_all();
                     return;
                 }
-                next = std::move(jobs.front());
-                jobs.pop_front();
+                next = std::move(state.jobs.front());
+                state.jobs.pop_front();
             }
             try {
                 next();
@@ -100,6 +114,12 @@ void setWallpaperWithoutWaiting(const QString& path, std::function<void(const QS
             }
             applyToDesktop(path);
         });
+}
+
+void waitForWallpaperUpdates() {
+    Updates& state = updates();
+    std::unique_lock guard(state.lock);
+    state.idle.wait(guard, [&state] { return !state.running; });
 }
 
 }  // namespace daypaper::harvest

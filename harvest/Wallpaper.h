@@ -20,4 +20,9 @@ bool setWallpaper(const QString& path);
 // the reason on the application's thread.
 void setWallpaperWithoutWaiting(const QString& path, std::function<void(const QString&)> valuesNotWritten);
 
+// Waits until every update asked for without waiting so far has ended: for whoever
+// must see their outcome (the tests of the window). Never on the user interface thread
+// of a running window.
+void waitForWallpaperUpdates();
+
 }  // namespace daypaper::harvest

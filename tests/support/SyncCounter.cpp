@@ -9,9 +9,17 @@
 
 namespace {
 
-std::mutex lock;
-QStringList synced;
-QStringList syncedOnMain;
+// Never destroyed: a worker may still sync while the test program ends.
+struct Syncs {
+    std::mutex lock;
+    QStringList all;
+    QStringList onMain;
+};
+
+Syncs& syncs() {
+    static auto* state = new Syncs;
+    return *state;
+}
 
 }  // namespace
 
@@ -20,11 +28,11 @@ QStringList syncedOnMain;
 extern "C" int fsync(int fd) {
     const QString path = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
     {
-        const std::lock_guard guard(lock);
-        synced << path;
+        const std::lock_guard guard(syncs().lock);
+        syncs().all << path;
         // The main thread's id is the process's.
         if (::gettid() == ::getpid()) {
-            syncedOnMain << path;
+            syncs().onMain << path;
         }
     }
     return int(::syscall(SYS_fsync, fd));
@@ -33,18 +41,18 @@ extern "C" int fsync(int fd) {
 namespace daypaper::test {
 
 int syncCount() {
-    const std::lock_guard guard(lock);
-    return int(synced.size());
+    const std::lock_guard guard(syncs().lock);
+    return int(syncs().all.size());
 }
 
 QStringList syncedPaths() {
-    const std::lock_guard guard(lock);
-    return synced;
+    const std::lock_guard guard(syncs().lock);
+    return syncs().all;
 }
 
 QStringList pathsSyncedOnTheMainThread() {
-    const std::lock_guard guard(lock);
-    return syncedOnMain;
+    const std::lock_guard guard(syncs().lock);
+    return syncs().onMain;
 }
 
 }  // namespace daypaper::test

@@ -1,6 +1,7 @@
 // A click on a grid row shows the row's stored picture in the picture window beside
 // the main window and makes it the wallpaper again.
 #include "harvest/ImageFolder.h"
+#include "harvest/Wallpaper.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Guards.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -58,6 +59,8 @@ protected:
         dm.recentList();
     }
     void TearDown() override {
+        // The clicks' wallpaper updates end within the test that asked for them.
+        daypaper::harvest::waitForWallpaperUpdates();
         form.reset();
         WindowTest::TearDown();
     }
