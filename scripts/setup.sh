@@ -17,6 +17,7 @@ packages=(
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth qt6-wayland weston
+    at-spi2-core python3-pyatspi
     "$@"
 )
 

@@ -20,6 +20,7 @@
 #include "ui/AddressOpener.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
+#include "ui/ElidingLabel.h"
 #include "ui/EnterButton.h"
 #include "ui/ErrorBox.h"
 #include "ui/LinkLabel.h"
@@ -31,6 +32,7 @@
 #include "ui/WaitPointer.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -38,9 +40,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace daypaper::ui {
 
@@ -51,12 +56,35 @@ constexpr int kClientHeight = 497;
 constexpr int kPanelHeight = 289;
 constexpr int kExitTickMs = 1000;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
+// Where the panel's right-hand column of buttons ends, their least width, and the room
+// kept between two controls on one line.
+constexpr int kButtonRight = 475;
+constexpr int kButtonWidth = 75;
+constexpr int kGap = 6;
+// The service link's place, and how far left it may move before it elides instead.
+constexpr QPoint kLinkPlace{296, 31};
+constexpr int kLinkLeftmost = 200;
+
+template <class Label = QLabel>
+Label* label(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* label = new Label(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(left, top);
     label->adjustSize();
     return label;
+}
+
+// A field's label, which names the field to assistive technology and moves the focus
+// to it with its mnemonic.
+void labelField(QLabel* label, QWidget* field) {
+    label->setBuddy(field);
+    label->adjustSize();
+}
+
+// Sizes label to its text, ending at right at the most; the rest of the text elides.
+void fitLabel(ElidingLabel* label, int right) {
+    label->setMaximumWidth(std::max(0, right - label->x()));
+    label->adjustSize();
 }
 
 // Names a control and puts it at its stored place and size on the panel.
@@ -155,21 +183,23 @@ void MainWindow::buildPanel() {
     panel_->setFrameShape(QFrame::StyledPanel);
     panel_->setFixedHeight(kPanelHeight);
 
-    statusLabel_ = label(panel_, "lbl1", QStringLiteral("lbl1"), 16, 12);
-    fileLabel_ = label(panel_, "lbl2", QStringLiteral("lbl2"), 16, 31);
+    statusLabel_ = label<ElidingLabel>(panel_, "lbl1", QStringLiteral("lbl1"), 16, 12);
+    fileLabel_ = label<ElidingLabel>(panel_, "lbl2", QStringLiteral("lbl2"), 16, 31);
     serviceLink_ = new LinkLabel(serviceBaseAddress_ + u'/', panel_);
     serviceLink_->setObjectName(QStringLiteral("lbl8"));
-    serviceLink_->setStyleSheet(QStringLiteral("color: lime;"));
+    // Lime, darker or lighter where that is needed to read it on the panel.
+    serviceLink_->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(readableOn(QColor(Qt::green), palette().color(backgroundRole())).name()));
     serviceLink_->setCursor(Qt::PointingHandCursor);
-    serviceLink_->move(296, 31);
-    serviceLink_->adjustSize();
+    serviceLink_->move(kLinkPlace);
     connect(serviceLink_, &LinkLabel::clicked, this, [this] { guarded([this] { onServiceLink(); }); });
-    label(panel_, "lbl3", QStringLiteral("ID"), 30, 62);
-    label(panel_, "lbl4", tr("标题"), 17, 85);
-    label(panel_, "lbl5", tr("相关"), 17, 134);
-    label(panel_, "lbl6", tr("图像"), 17, 230);
-    label(panel_, "lbl7", tr("日期"), 17, 258);
-    dateLabel_ = label(panel_, "lbl9", QStringLiteral("lbl9"), 264, 258);
+    QLabel* idLabel = label(panel_, "lbl3", tr("ID"), 30, 62);
+    QLabel* captionLabel = label(panel_, "lbl4", tr("标题"), 17, 85);
+    QLabel* descriptionLabel = label(panel_, "lbl5", tr("相关"), 17, 134);
+    QLabel* addressLabel = label(panel_, "lbl6", tr("图像"), 17, 230);
+    QLabel* dateFieldLabel = label(panel_, "lbl7", tr("日期"), 17, 258);
+    dateLabel_ = label<ElidingLabel>(panel_, "lbl9", QStringLiteral("lbl9"), 264, 258);
 
     // Never shown, but part of the layout: the download worker saves the entry itself.
     placed(new QPushButton(tr("保存到数据库"), panel_), "btn1", {16, 175, 85, 25})->hide();
@@ -188,14 +218,46 @@ void MainWindow::buildPanel() {
     captionEdit_ =
         placed(new DbEdit(dataSource, QStringLiteral("caption"), panel_), "dbdthcaption", {48, 84, 427, 21});
     idEdit_ = placed(new DbEdit(dataSource, QStringLiteral("ID"), panel_), "dbdthID", {48, 57, 427, 21});
-    // Red, lighter on a dark base so that it stays readable.
-    idEdit_->setStyleSheet(isDarkPalette(palette()) ? QStringLiteral("color: #ff7070;")
-                                                    : QStringLiteral("color: red;"));
+    // Red, darker or lighter where that is needed to read it on the field.
+    idEdit_->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(readableOn(QColor(Qt::red), idEdit_->palette().color(QPalette::Base)).name()));
+
+    labelField(idLabel, idEdit_);
+    labelField(captionLabel, captionEdit_);
+    labelField(descriptionLabel, descriptionEdit_);
+    labelField(addressLabel, addressEdit_);
+    labelField(dateFieldLabel, dateEdit_);
+    fitPanel();
+}
+
+// The layout's places hold the texts of one font and language; at others a button
+// grows to the left to hold its text, the link ends before its button (moving left as
+// far as the file name's room allows, then eliding), and the labels whose text comes
+// from outside end before what stands right of them, eliding the rest.
+void MainWindow::fitPanel() {
+    for (QPushButton* button : {harvestButton_, showAllButton_}) {
+        const int margins = 2 * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                                 button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        const int width =
+            std::max(kButtonWidth, button->fontMetrics().horizontalAdvance(button->text()) + margins);
+        button->setGeometry(kButtonRight - width, button->y(), width, button->height());
+    }
+    const int linkRight = harvestButton_->x() - kGap;
+    const QSize link = serviceLink_->sizeHint();
+    const int linkWidth = std::min(link.width(), linkRight - kLinkLeftmost);
+    serviceLink_->setGeometry(std::min(kLinkPlace.x(), linkRight - linkWidth), kLinkPlace.y(), linkWidth,
+                              link.height());
+    // The status line is as tall as the button row begins: it ends before the button.
+    fitLabel(statusLabel_, harvestButton_->x() - kGap);
+    fitLabel(fileLabel_, serviceLink_->x() - kGap);
+    fitLabel(dateLabel_, showAllButton_->x() - kGap);
 }
 
 void MainWindow::buildGrid() {
     grid_ = new CatalogGrid(catalog_.sharedQuery, this);
     grid_->setObjectName(QStringLiteral("dbgrdh1"));
+    grid_->setAccessibleName(tr("图片目录"));
     connect(grid_, &CatalogGrid::cellClicked, this, [this] { guarded([this] { showRowPicture(); }); });
 
     openAddressAction_ = new QAction(pixelIcon(QStringLiteral(":/icons/open-address-%1.argb"), {24, 48}),
@@ -315,7 +377,9 @@ void MainWindow::onExitTick() { QCoreApplication::quit(); }
 
 void MainWindow::setHarvestLabel(harvest::HarvestHost::Label label, const QString& text) {
     using Label = harvest::HarvestHost::Label;
-    QLabel* target = label == Label::Status ? statusLabel_ : label == Label::File ? fileLabel_ : dateLabel_;
+    ElidingLabel* target = label == Label::Status ? statusLabel_
+                           : label == Label::File ? fileLabel_
+                                                  : dateLabel_;
     target->setText(text);
     target->adjustSize();
 }

@@ -30,6 +30,7 @@ class CatalogGrid;
 class DbDateEdit;
 class DbEdit;
 class DbMemo;
+class ElidingLabel;
 class LinkLabel;
 class MainWindowHost;
 class PictureWindow;
@@ -94,6 +95,7 @@ private:
     void showPictureWindow();
     void buildPanel();
     void buildGrid();
+    void fitPanel();
 
     catalog::CatalogModule& catalog_;
     QString serviceBaseAddress_;
@@ -104,10 +106,10 @@ private:
     QString clickedPicture_;  // the picture of the last row clicked, while it is decoded
 
     QFrame* panel_ = nullptr;               // the upper panel
-    QLabel* statusLabel_ = nullptr;         // status line
-    QLabel* fileLabel_ = nullptr;           // stored file name, or "停止下载"
+    ElidingLabel* statusLabel_ = nullptr;   // status line
+    ElidingLabel* fileLabel_ = nullptr;     // stored file name, or "停止下载"
     LinkLabel* serviceLink_ = nullptr;      // the service address, a link
-    QLabel* dateLabel_ = nullptr;           // today's date
+    ElidingLabel* dateLabel_ = nullptr;     // today's date
     QPushButton* harvestButton_ = nullptr;  // "重新下载"
     QPushButton* showAllButton_ = nullptr;  // "显示全部"
     DbDateEdit* dateEdit_ = nullptr;        // bound date

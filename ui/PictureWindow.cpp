@@ -24,6 +24,7 @@ PictureWindow::PictureWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     picture_->setObjectName(QStringLiteral("img1"));
     picture_->setScaledContents(true);
     picture_->setMinimumSize(1, 1);
+    picture_->setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture_);
@@ -85,6 +86,14 @@ void PictureWindow::decoded() {
     if (reportEnd_) {
         Q_EMIT pictureLoaded(path_);
     }
+}
+
+void PictureWindow::changeEvent(QEvent* event) {
+    // The window is titled with the row's caption: the picture's name for a screen reader.
+    if (event->type() == QEvent::WindowTitleChange && picture_) {
+        picture_->setAccessibleName(windowTitle());
+    }
+    QWidget::changeEvent(event);
 }
 
 void PictureWindow::keyPressEvent(QKeyEvent* event) {

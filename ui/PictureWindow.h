@@ -39,6 +39,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Escape closes (hides) the window, as it does a dialog.
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QSize decodeSize() const;

@@ -58,20 +58,28 @@
 <context>
     <name>daypaper::ui::MainWindow</name>
     <message>
+        <source>ID</source>
+        <translation>&amp;ID</translation>
+    </message>
+    <message>
+        <source>图片目录</source>
+        <translation>Catalog</translation>
+    </message>
+    <message>
         <source>标题</source>
-        <translation>Title</translation>
+        <translation>&amp;Title</translation>
     </message>
     <message>
         <source>相关</source>
-        <translation>Info</translation>
+        <translation>I&amp;nfo</translation>
     </message>
     <message>
         <source>图像</source>
-        <translation>URL</translation>
+        <translation>&amp;URL</translation>
     </message>
     <message>
         <source>日期</source>
-        <translation>Date</translation>
+        <translation>&amp;Date</translation>
     </message>
     <message>
         <source>保存到数据库</source>

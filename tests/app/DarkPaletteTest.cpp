@@ -69,13 +69,20 @@ QPalette darkPalette() {
     return dark;
 }
 
+// A darker scheme, as qt6ct's "darker" has it: fields lighter than the window.
+QPalette darkerPalette() {
+    QPalette darker = darkPalette();
+    darker.setColor(QPalette::Window, QColor(0x42, 0x42, 0x42));
+    darker.setColor(QPalette::Button, QColor(0x42, 0x42, 0x42));
+    darker.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    return darker;
+}
+
 class DarkPalette : public daypaper::test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         previous = QApplication::palette();
-        QApplication::setPalette(darkPalette());
-        ASSERT_TRUE(daypaper::app::applyStyle(QStringLiteral("Glossy")));
     }
     void TearDown() override {
         qApp->setStyleSheet({});
@@ -87,34 +94,44 @@ protected:
 
 }  // namespace
 
-TEST_F(DarkPalette, EveryTextStandsOutFromItsBackground) {
+TEST_F(DarkPalette, EveryTextStandsOutFromItsBackgroundUnderLightAndDarkPalettes) {
     catalog.insert({"http://h/lighthouse.jpg", "Lighthouse", "A lighthouse by the sea", "2026-12-15"});
-    daypaper::ui::MainWindow form(dm, strings, kNoService);
-    dm.fullList();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const QImage shot = form.grab().toImage();
-    const auto area = [&](const QWidget* widget, int inset) {
-        return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size())
-            .adjusted(inset, inset, -inset, -inset);
-    };
-    std::vector<std::pair<std::string, QRect>> areas;
-    for (const char* name : {"lbl1", "lbl2", "lbl3", "lbl4", "lbl5", "lbl6", "lbl7", "lbl8", "lbl9"}) {
-        areas.emplace_back(name, area(child<QLabel>(form, name), 0));
-    }
-    for (const char* name : {"btn2", "btn3"}) {
-        areas.emplace_back(name, area(child<QPushButton>(form, name), 3));
-    }
-    for (const char* name : {"dbdthID", "dbdthcaption", "dbmhexplain", "dbdthimage", "edtdate"}) {
-        areas.emplace_back(name, area(child<QWidget>(form, name), 3));
-    }
-    const QHeaderView* header = child<daypaper::ui::CatalogGrid>(form, "dbgrdh1")->horizontalHeader();
-    const int column = header->logicalIndex(1);
-    areas.emplace_back("header",
-                       QRect(header->mapTo(&form, QPoint(header->sectionViewportPosition(column), 0)),
-                             QSize(header->sectionSize(column), header->height()))
-                           .adjusted(2, 2, -2, -2));
-    for (const auto& [what, where] : areas) {
-        EXPECT_GE(textContrast(shot, where), 4.5) << what;
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"dark", darkPalette()}, {"darker", darkerPalette()}, {"light", previous}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        QApplication::setPalette(p.palette);
+        ASSERT_TRUE(daypaper::app::applyStyle(QStringLiteral("Glossy")));
+        daypaper::ui::MainWindow form(dm, strings, kNoService);
+        dm.fullList();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QImage shot = form.grab().toImage();
+        const auto area = [&](const QWidget* widget, int inset) {
+            return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size())
+                .adjusted(inset, inset, -inset, -inset);
+        };
+        std::vector<std::pair<std::string, QRect>> areas;
+        for (const char* name : {"lbl1", "lbl2", "lbl3", "lbl4", "lbl5", "lbl6", "lbl7", "lbl8", "lbl9"}) {
+            areas.emplace_back(name, area(child<QLabel>(form, name), 0));
+        }
+        for (const char* name : {"btn2", "btn3"}) {
+            areas.emplace_back(name, area(child<QPushButton>(form, name), 3));
+        }
+        for (const char* name : {"dbdthID", "dbdthcaption", "dbmhexplain", "dbdthimage", "edtdate"}) {
+            areas.emplace_back(name, area(child<QWidget>(form, name), 3));
+        }
+        const QHeaderView* header = child<daypaper::ui::CatalogGrid>(form, "dbgrdh1")->horizontalHeader();
+        const int column = header->logicalIndex(1);
+        areas.emplace_back("header",
+                           QRect(header->mapTo(&form, QPoint(header->sectionViewportPosition(column), 0)),
+                                 QSize(header->sectionSize(column), header->height()))
+                               .adjusted(2, 2, -2, -2));
+        for (const auto& [what, where] : areas) {
+            EXPECT_GE(textContrast(shot, where), 4.5) << what;
+        }
+        qApp->setStyleSheet({});
     }
 }

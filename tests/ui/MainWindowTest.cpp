@@ -95,7 +95,6 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
     const std::vector<Place> places{
         {the<QLabel>("lbl1"), {16, 12, 0, 0}},
         {the<QLabel>("lbl2"), {16, 31, 0, 0}},
-        {the<QLabel>("lbl8"), {296, 31, 0, 0}},
         {the<QLabel>("lbl3"), {30, 62, 0, 0}},
         {the<QLabel>("lbl4"), {17, 85, 0, 0}},
         {the<QLabel>("lbl5"), {17, 134, 0, 0}},
@@ -121,6 +120,13 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(the<QFrame>("pnl1")->geometry(), QRect(0, 0, 491, 289));
     EXPECT_EQ(the<CatalogGrid>("dbgrdh1")->geometry(), QRect(0, 289, 491, 208));
     EXPECT_FALSE(the<QPushButton>("btn1")->isVisible());
+    // The link stands where it can end before the button beside it: left of its
+    // stored place when its text would run under the button.
+    const QRect link = the<QLabel>("lbl8")->geometry();
+    EXPECT_EQ(link.y(), 31);
+    EXPECT_LE(link.x(), 296);
+    EXPECT_LE(link.right(), the<QPushButton>("btn2")->x() - 6);
+    EXPECT_EQ(link.width(), the<QLabel>("lbl8")->sizeHint().width()) << "the whole address shows";
     EXPECT_EQ(the<QLabel>("lbl8")->text(), "http://127.0.0.1:1/");
     EXPECT_EQ(the<QLabel>("lbl8")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(the<QPushButton>("btn2")->text(), "重新下载");

@@ -85,6 +85,10 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     EXPECT_FALSE(pictureWindow->isVisible());
     clickRow(0);
     ASSERT_TRUE(waitFor([&] { return pictureWindow->isVisible(); }));
+    // Read before the test itself reads the values (which makes their key here).
+    const QStringList syncedByTheWindow = daypaper::test::pathsSyncedOnTheMainThread().filter(config.path());
+    EXPECT_TRUE(syncedByTheWindow.isEmpty())
+        << "the window never waits for the disk: " << syncedByTheWindow.join(u'\n').toStdString();
     EXPECT_EQ(pictureWindow->windowTitle(), "灯塔");
     const QLabel* picture = child<QLabel>(*pictureWindow, "img1");
     EXPECT_FALSE(picture->pixmap().isNull());
@@ -92,9 +96,6 @@ TEST_F(PictureWindow, ShowsThePictureBesideTheMainWindowAndSetsTheWallpaper) {
     EXPECT_EQ(pictureWindow->pos(), QPoint(form->frameGeometry().right() + 1, form->frameGeometry().top()));
     ASSERT_TRUE(waitFor([&] { return wallpaper() == imageFolder() + "Lighthouse_1920x1080.jpg"; }))
         << wallpaper().toStdString();
-    EXPECT_TRUE(daypaper::test::pathsSyncedOnTheMainThread().filter(config.path()).isEmpty())
-        << "the window never waits for the disk: "
-        << daypaper::test::pathsSyncedOnTheMainThread().join(u'\n').toStdString();
 
     pictureWindow->resize(300, 200);
     form->move(20, 30);
