@@ -107,6 +107,7 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
                 case harvest::DayPicture::Known:
                     finish(0);
                     break;
+                case harvest::DayPicture::KnownButEarlierDayMissing:
                 case harvest::DayPicture::NotDownloaded:
                     finish(1);
                     break;

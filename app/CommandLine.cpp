@@ -35,7 +35,10 @@ CommandLine readCommandLine(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral(
             "Fetches the image service's picture of the day, makes it the wallpaper and records it "
-            "in its catalog; the window browses that catalog.\n%1\nSettings: %2/daypaper.conf.")
+            "in its catalog; the window browses that catalog.\n%1\nSettings: %2/daypaper.conf, among "
+            "them [service] market= (the archive's pictures and texts of a market such as en-US) and "
+            "[picture] catch-up= (earlier days, up to 7, filled in after the day's picture); see "
+            "daypaper(1).")
             .arg(catalog, platform::configFolder()));
     // Our own help option: Qt's adds --help-all, which lists options this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace daypaper::app {
 
@@ -31,6 +32,9 @@ bool isServiceBaseAddress(const QString& address) {
 
 using platform::logText;
 using platform::withoutUserInfo;
+
+// The archive gives the day and seven before it.
+constexpr int kMostCatchUpDays = 7;
 
 template <class T>
 using GlibOwned = std::unique_ptr<T, void (*)(T*)>;
@@ -132,10 +136,22 @@ std::optional<QString> desktopEntryValue(const SettingsFile& file, const QString
     return QString::fromUtf8(value);
 }
 
+// A key's value as the file gives it (with its line) and as a desktop entry reads it;
+// the second is nothing when the key is not set or its value cannot be read.
+std::pair<std::optional<RawValue>, std::optional<QString>> readKey(const SettingsFile& file,
+                                                                   const char* section, const char* key,
+                                                                   Secret secret = Secret::No) {
+    const std::optional<RawValue> raw = file.value(QLatin1String(section), QLatin1String(key));
+    if (!raw) {
+        return {};
+    }
+    return {raw,
+            desktopEntryValue(file, QStringLiteral("[%1] %2").arg(QLatin1String(section), QLatin1String(key)),
+                              *raw, secret)};
+}
+
 QString addressOf(const SettingsFile& file, const QString& compiledIn) {
-    const std::optional<RawValue> raw = file.value(QStringLiteral("service"), QStringLiteral("address"));
-    const std::optional<QString> value =
-        raw ? desktopEntryValue(file, QStringLiteral("[service] address"), *raw, Secret::Yes) : std::nullopt;
+    const auto [raw, value] = readKey(file, "service", "address", Secret::Yes);
     if (!value) {
         return compiledIn;
     }
@@ -157,9 +173,7 @@ QString addressOf(const SettingsFile& file, const QString& compiledIn) {
 }
 
 QStringList commandOf(const SettingsFile& file) {
-    const std::optional<RawValue> raw = file.value(QStringLiteral("wallpaper"), QStringLiteral("command"));
-    const std::optional<QString> value =
-        raw ? desktopEntryValue(file, QStringLiteral("[wallpaper] command"), *raw) : std::nullopt;
+    const auto [raw, value] = readKey(file, "wallpaper", "command");
     if (!value || value->trimmed().isEmpty()) {
         return {};
     }
@@ -180,9 +194,7 @@ QStringList commandOf(const SettingsFile& file) {
 }
 
 bool notificationsShownOf(const SettingsFile& file) {
-    const std::optional<RawValue> raw = file.value(QStringLiteral("notifications"), QStringLiteral("show"));
-    const std::optional<QString> value =
-        raw ? desktopEntryValue(file, QStringLiteral("[notifications] show"), *raw) : std::nullopt;
+    const auto [raw, value] = readKey(file, "notifications", "show");
     if (!value) {
         return true;
     }
@@ -200,9 +212,7 @@ bool notificationsShownOf(const SettingsFile& file) {
 }
 
 std::optional<QString> proxyOf(const SettingsFile& file) {
-    const std::optional<RawValue> raw = file.value(QStringLiteral("network"), QStringLiteral("proxy"));
-    const std::optional<QString> value =
-        raw ? desktopEntryValue(file, QStringLiteral("[network] proxy"), *raw, Secret::Yes) : std::nullopt;
+    const auto [raw, value] = readKey(file, "network", "proxy", Secret::Yes);
     if (!value) {
         return std::nullopt;
     }
@@ -227,9 +237,7 @@ std::optional<QString> proxyOf(const SettingsFile& file) {
 }
 
 QString pictureSizeOf(const SettingsFile& file) {
-    const std::optional<RawValue> raw = file.value(QStringLiteral("picture"), QStringLiteral("size"));
-    const std::optional<QString> value =
-        raw ? desktopEntryValue(file, QStringLiteral("[picture] size"), *raw) : std::nullopt;
+    const auto [raw, value] = readKey(file, "picture", "size");
     if (!value) {
         return QStringLiteral("archive");
     }
@@ -250,9 +258,7 @@ QString pictureSizeOf(const SettingsFile& file) {
 }
 
 std::optional<int> keepDaysOf(const SettingsFile& file) {
-    const std::optional<RawValue> raw = file.value(QStringLiteral("picture"), QStringLiteral("keep-days"));
-    const std::optional<QString> value =
-        raw ? desktopEntryValue(file, QStringLiteral("[picture] keep-days"), *raw) : std::nullopt;
+    const auto [raw, value] = readKey(file, "picture", "keep-days");
     if (!value) {
         return std::nullopt;
     }
@@ -267,6 +273,39 @@ std::optional<int> keepDaysOf(const SettingsFile& file) {
     return days;
 }
 
+int catchUpDaysOf(const SettingsFile& file) {
+    const auto [raw, value] = readKey(file, "picture", "catch-up");
+    if (!value) {
+        return 0;
+    }
+    bool number = false;
+    const int days = value->trimmed().toInt(&number);
+    if (!number || days < 0 || days > kMostCatchUpDays) {
+        file.warn(raw->line, QStringLiteral("[picture] catch-up \"%1\" is not a number of days from 0 to %2; "
+                                            "catching up none")
+                                 .arg(logText(*value))
+                                 .arg(kMostCatchUpDays));
+        return 0;
+    }
+    return days;
+}
+
+QString marketOf(const SettingsFile& file) {
+    const auto [raw, value] = readKey(file, "service", "market");
+    if (!value) {
+        return {};
+    }
+    const QString market = value->trimmed();
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,8}-[A-Za-z]{2,8}$"));
+    if (!form.match(market).hasMatch()) {
+        file.warn(raw->line, QStringLiteral("[service] market \"%1\" is not a language and region such as "
+                                            "en-US; using the service's own edition")
+                                 .arg(logText(market)));
+        return {};
+    }
+    return market;
+}
+
 }  // namespace
 
 Settings readSettings(const QString& compiledInAddress) {
@@ -276,7 +315,9 @@ Settings readSettings(const QString& compiledInAddress) {
             notificationsShownOf(file),
             proxyOf(file),
             pictureSizeOf(file),
-            keepDaysOf(file)};
+            keepDaysOf(file),
+            catchUpDaysOf(file),
+            marketOf(file)};
 }
 
 }  // namespace daypaper::app

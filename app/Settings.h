@@ -28,6 +28,12 @@ struct Settings {
     QString pictureSize = QStringLiteral("archive");
     // [picture] keep-days=: how many days stored pictures are kept; nothing keeps all.
     std::optional<int> keepDays;
+    // [picture] catch-up=: how many earlier days of the archive a run fills in (0 to
+    // 7); 0 when not set or not usable.
+    int catchUpDays = 0;
+    // [service] market=: the archive's market (language-region, such as en-US) whose
+    // pictures and texts a run takes; empty for the service's own edition.
+    QString market;
 };
 
 // Reads the settings file: sections, "key=value" lines (a value read as a desktop

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "harvest/CatchUp.h"
 #include "harvest/HttpClient.h"
 #include "harvest/OldPictures.h"
 #include "platform/DesktopWallpaper.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         daypaper::harvest::HttpClient::setProxy(settings.proxy->toUtf8());
     }
     daypaper::harvest::setKeepDays(settings.keepDays);
+    daypaper::harvest::setCatchUpDays(settings.catchUpDays);
+    daypaper::harvest::setMarket(settings.market);
     const int exitCode = daypaper::app::runProgram(argc, argv, settings);
     // Workers still running are not waited for: end the process without running
     // static destructors under their feet.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+
+#include <chrono>
+#include <vector>
 
 namespace daypaper::harvest {
 
@@ -13,6 +17,12 @@ struct DayEntry {
     // The archive's own address when imageUrl asks for another size of the picture:
     // the one stored when that size cannot be fetched.
     QString archiveUrl;
+    // The day it is the picture of: invalid for today.
+    QDate day;
+    // The archive's earlier days this run fills in after it ([picture] catch-up).
+    std::vector<DayEntry> earlierDays;
+    // When the run began: catch-up starts no day once the run has taken long.
+    std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
 };
 
 }  // namespace daypaper::harvest

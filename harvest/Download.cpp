@@ -1,5 +1,6 @@
 #include "harvest/Download.h"
 
+#include "harvest/CatchUp.h"
 #include "harvest/DayEntry.h"
 #include "harvest/DayNotifications.h"
 #include "harvest/FileNaming.h"
@@ -103,20 +104,10 @@ QString fetchAndStore(HttpClient& http, DayEntry& entry, const QString& folder, 
 // message box, the memo and a notification, then raises it again; a catalog held by
 // another daypaper, or the end of the program, is said as what it is instead.
 StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry entry) {
-    const QString folder = imageFolder();
     // The name the box shows: the address's last segment until the download name is made.
     QString fileName;
     try {
-        platform::makeFolder(folder);
-        QString path;
-        if (const auto stored = storedBefore(folder, entry)) {
-            path = *stored;
-            fileName = QFileInfo(path).fileName();
-            qCInfo(lcDownload).noquote()
-                << "picture stored by an earlier run, not fetched again:" << platform::logText(path);
-        } else {
-            path = fetchAndStore(http, entry, folder, fileName);
-        }
+        const QString path = storeDayPicture(http, entry, fileName);
         const bool shown = setWallpaper(path);
         host.setLabel(Label::File, {"", fileName});
         host.saveCatalogEntry(entry);
@@ -155,6 +146,18 @@ bool firstAnnouncement(const QString& url) {
 
 }  // namespace
 
+QString storeDayPicture(HttpClient& http, DayEntry& entry, QString& fileName) {
+    const QString folder = imageFolder();
+    platform::makeFolder(folder);
+    if (const auto stored = storedBefore(folder, entry)) {
+        fileName = QFileInfo(*stored).fileName();
+        qCInfo(lcDownload).noquote() << "picture stored by an earlier run, not fetched again:"
+                                     << platform::logText(*stored);
+        return *stored;
+    }
+    return fetchAndStore(http, entry, folder, fileName);
+}
+
 DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
     StoredPicture stored;
     try {
@@ -164,13 +167,16 @@ DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEn
         return DownloadOutcome::Failed;
     }
     host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载成功")});
+    if (stored.shown && firstAnnouncement(stored.imageUrl)) {
+        platform::showNotification(newPictureNotification(entry.caption, stored.path));
+    }
+    // Today's picture comes first; the earlier days follow it.
+    const CatchUpOutcome earlier =
+        entry.earlierDays.empty() ? CatchUpOutcome{} : catchUp(http, host, entry.earlierDays, entry.runStart);
     if (!stored.shown) {
         return DownloadOutcome::NotOnTheDesktop;
     }
-    if (firstAnnouncement(stored.imageUrl)) {
-        platform::showNotification(newPictureNotification(entry.caption, stored.path));
-    }
-    return DownloadOutcome::Done;
+    return earlier.failed > 0 ? DownloadOutcome::EarlierDayMissing : DownloadOutcome::Done;
 }
 
 }  // namespace daypaper::harvest

@@ -1,5 +1,6 @@
 #include "harvest/HarvestPages.h"
 
+#include "harvest/Log.h"
 #include "platform/Error.h"
 
 #include <QJsonArray>
@@ -59,6 +60,54 @@ ArchiveEntry parseArchivePage(const QString& page) {
     return {url.toVariant().toString(), urlBase.isString() && !urlBase.toString().isEmpty()
                                             ? std::optional(urlBase.toString())
                                             : std::nullopt};
+}
+
+namespace {
+
+QJsonArray archiveImages(const QString& page) {
+    const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
+    return document.object().value(QLatin1String("images")).toArray();
+}
+
+// A text of an archive day: a non-empty JSON string, else nothing.
+std::optional<QString> text(const QJsonObject& day, const char* key) {
+    const QJsonValue value = day.value(QLatin1String(key));
+    return value.isString() && !value.toString().trimmed().isEmpty() ? std::optional(value.toString())
+                                                                     : std::nullopt;
+}
+
+}  // namespace
+
+QList<ArchiveDay> parseEarlierArchiveDays(const QString& page) {
+    const QJsonArray images = archiveImages(page);
+    QList<ArchiveDay> days;
+    for (qsizetype index = 1; index < images.size(); ++index) {
+        const QJsonObject day = images.at(index).toObject();
+        const std::optional<QString> start = text(day, "startdate");
+        const QDate date = start ? QDate::fromString(*start, QStringLiteral("yyyyMMdd")) : QDate();
+        const std::optional<QString> url = text(day, "url");
+        const std::optional<QString> copyright = text(day, "copyright");
+        const std::optional<QString> title = text(day, "title");
+        if (!date.isValid() || start->size() != 8 || !url || !url->startsWith(u'/') || !copyright || !title) {
+            qCWarning(lcHarvest).noquote()
+                << "earlier day" << index
+                << "of the archive skipped: its startdate, url, copyright or title "
+                   "is missing or malformed";
+            continue;
+        }
+        days.append({int(index), date, *url, text(day, "urlbase"), *copyright, *title});
+    }
+    return days;
+}
+
+std::pair<QString, QString> parseArchiveTexts(const QString& page) {
+    const QJsonObject first = archiveImages(page).at(0).toObject();
+    const std::optional<QString> copyright = text(first, "copyright");
+    const std::optional<QString> title = text(first, "title");
+    if (!copyright || !title) {
+        throw Error(QStringLiteral("The picture archive holds no images[0].copyright and title"));
+    }
+    return {*copyright, *title};
 }
 
 }  // namespace daypaper::harvest

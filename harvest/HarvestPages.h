@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace daypaper::harvest {
 
@@ -28,5 +31,24 @@ struct ArchiveEntry {
 
 // Raises an Error when the archive holds no images[0].url.
 ArchiveEntry parseArchivePage(const QString& page);
+
+// An earlier day of the archive, as catch-up fetches it.
+struct ArchiveDay {
+    int index = 0;  // its place in the archive: 0 the newest
+    QDate day;      // its startdate
+    QString url;
+    std::optional<QString> urlBase;
+    QString copyright;  // the picture's caption with its "(© ...)" credit
+    QString title;
+};
+
+// The days of the archive's JSON after the first, newest first. A day whose startdate
+// (yyyymmdd), url, copyright or title is missing or malformed is left out with a
+// warning that names its index.
+QList<ArchiveDay> parseEarlierArchiveDays(const QString& page);
+
+// The first day's copyright and title, as a run with a market takes its caption and
+// description from the archive; raises an Error when either is missing.
+std::pair<QString, QString> parseArchiveTexts(const QString& page);
 
 }  // namespace daypaper::harvest

@@ -1,5 +1,6 @@
 #include "harvest/HarvestRun.h"
 
+#include "harvest/CatchUp.h"
 #include "harvest/DayNotifications.h"
 #include "harvest/DelimitedSplit.h"
 #include "harvest/FileNaming.h"
@@ -15,6 +16,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+
+#include <optional>
+#include <tuple>
 
 namespace daypaper::harvest {
 
@@ -40,6 +44,23 @@ QString fetchPage(HttpClient& http, const QString& url) {
     return logged("look-up failed:", url, [&] { return http.get(url); });
 }
 
+// Points entry at the picture size chosen, when the archive gives its address without
+// a size (urlBase); the archive's own address is kept to fall back on.
+void setSize(DayEntry& entry, const std::optional<QString>& urlBase, const QString& serviceBaseAddress) {
+    const QString size = pictureSize();
+    if (size.isEmpty()) {
+        return;
+    }
+    if (!urlBase) {
+        qCWarning(lcHarvest).noquote()
+            << "picture size" << platform::logText(size) << "not offered: the archive gives no urlbase; using"
+            << platform::logText(entry.imageUrl);
+        return;
+    }
+    entry.archiveUrl = entry.imageUrl;
+    entry.imageUrl = serviceBaseAddress + sizedPictureAddress(*urlBase, size);
+}
+
 }  // namespace
 
 DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
@@ -49,29 +70,44 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.setLabel(Label::Date, {QT_TRANSLATE_NOOP("daypaper", "今天："),
                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
 
-    QString page = fetchPage(http, serviceBaseAddress + u'/');
-    const HomePage home = parseHomePage(page);
     // What this run found; a value it did not find is the run-wide one as it stands.
     DayEntry entry;
-    if (home.caption) {
-        strings.set(RunStrings::ImageCaption, *home.caption);
-        entry.caption = *home.caption;
-    } else {
-        entry.caption = strings.get(RunStrings::ImageCaption);
+    const QString chosenMarket = market();
+    QString page;
+    // With a market, the archive gives the texts too: the edition's own pages are not read.
+    if (chosenMarket.isEmpty()) {
+        page = fetchPage(http, serviceBaseAddress + u'/');
+        const HomePage home = parseHomePage(page);
+        if (home.caption) {
+            strings.set(RunStrings::ImageCaption, *home.caption);
+            entry.caption = *home.caption;
+        } else {
+            entry.caption = strings.get(RunStrings::ImageCaption);
+        }
+
+        page = fetchPage(http, serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
+                                   QStringLiteral("&IG=") + home.igValue);
+        if (const auto explain = parseSnippetPage(page)) {
+            strings.set(RunStrings::ImageExplain, *explain);
+            entry.explain = *explain;
+        } else {
+            entry.explain = strings.get(RunStrings::ImageExplain);
+        }
     }
 
-    page = fetchPage(http, serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
-                               QStringLiteral("&IG=") + home.igValue);
-    if (const auto explain = parseSnippetPage(page)) {
-        strings.set(RunStrings::ImageExplain, *explain);
-        entry.explain = *explain;
-    } else {
-        entry.explain = strings.get(RunStrings::ImageExplain);
+    const int earlierDays = catchUpDays();
+    QString archiveUrl = serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=") +
+                         QString::number(1 + earlierDays);
+    if (!chosenMarket.isEmpty()) {
+        archiveUrl += QStringLiteral("&mkt=") + chosenMarket;
     }
-
-    const QString archiveUrl =
-        serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=1");
     page = fetchPage(http, archiveUrl);
+    if (!chosenMarket.isEmpty()) {
+        std::tie(entry.caption, entry.explain) =
+            logged("look-up failed:", archiveUrl, [&] { return parseArchiveTexts(page); });
+        strings.set(RunStrings::ImageCaption, entry.caption);
+        strings.set(RunStrings::ImageExplain, entry.explain);
+    }
     // The address as this run builds it; the run-wide string may meanwhile hold another
     // run's.
     const ArchiveEntry archive =
@@ -86,15 +122,21 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     imageUrl = serviceBaseAddress + imageUrl;
     strings.set(RunStrings::ImageUrl, imageUrl);
     entry.imageUrl = imageUrl;
-    if (const QString size = pictureSize(); !size.isEmpty()) {
-        if (archive.urlBase) {
-            entry.archiveUrl = imageUrl;
-            imageUrl = serviceBaseAddress + sizedPictureAddress(*archive.urlBase, size);
-            entry.imageUrl = imageUrl;
-        } else {
-            qCWarning(lcHarvest).noquote()
-                << "picture size" << platform::logText(size)
-                << "not offered: the archive gives no urlbase; using" << platform::logText(imageUrl);
+    setSize(entry, archive.urlBase, serviceBaseAddress);
+    imageUrl = entry.imageUrl;
+    if (earlierDays > 0) {
+        for (const ArchiveDay& day : parseEarlierArchiveDays(page)) {
+            if (day.index > earlierDays) {
+                break;
+            }
+            DayEntry earlier;
+            const QStringList parts = delimitedSplit(day.url, u'&');
+            earlier.imageUrl = serviceBaseAddress + (parts.isEmpty() ? day.url : parts.first());
+            earlier.caption = day.copyright;
+            earlier.explain = day.title;
+            earlier.day = day.day;
+            setSize(earlier, day.urlBase, serviceBaseAddress);
+            entry.earlierDays.push_back(earlier);
         }
     }
 
@@ -134,6 +176,10 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "已存在"), known});
     host.setLabel(Label::File, {QT_TRANSLATE_NOOP("daypaper", "停止下载")});
     host.recentList();
+    // Turned on later, catch-up fills the gaps all the same.
+    if (!entry.earlierDays.empty() && catchUp(http, host, entry.earlierDays, entry.runStart).failed > 0) {
+        return DayPicture::KnownButEarlierDayMissing;
+    }
     return DayPicture::Known;
 }
 

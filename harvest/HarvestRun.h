@@ -8,9 +8,10 @@ class HarvestHost;
 class HttpClient;
 class RunStrings;
 
-// What the look-up found: the day's picture already catalogued, a new one whose
-// download was started, or a new one whose download could not be started.
-enum class DayPicture { Known, New, NotDownloaded };
+// What the look-up found: the day's picture already catalogued (and an earlier day it
+// was to fill in added, or not), a new one whose download was started, or a new one
+// whose download could not be started.
+enum class DayPicture { Known, KnownButEarlierDayMissing, New, NotDownloaded };
 
 // One harvest run: reads the home page, the snippet page and the picture
 // archive, asks the catalog whether the day's picture is known, and either starts

@@ -74,6 +74,11 @@ void removeUnclaimed(const QString& path) {
 
 void setKeepDays(std::optional<int> days) { keptDays = days.value_or(0); }
 
+bool olderThanKept(const QDate& day) {
+    const int days = keptDays;
+    return days > 0 && day < QDate::currentDate().addDays(-days);
+}
+
 void removeOldPictures(HarvestHost& host, const QString& keptPath) {
     const int days = keptDays;
     if (days <= 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,10 @@ class HarvestHost;
 // How many days stored pictures are kept ([picture] keep-days); nothing keeps them
 // all. Set at start-up.
 void setKeepDays(std::optional<int> days);
+
+// Whether a picture catalogued on day is older than keep-days, so that the next
+// removal would take it.
+bool olderThanKept(const QDate& day);
 
 // After a new picture was stored at keptPath and the desktop took it: removes the
 // stored pictures that only rows dated more than keep-days ago name, compared by the

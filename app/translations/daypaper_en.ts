@@ -11,6 +11,13 @@
         <source>桌面壁纸未更新</source>
         <translation>The desktop wallpaper was not changed</translation>
     </message>
+    <message numerus="yes">
+        <source>已添加 %n 张较早的图片</source>
+        <translation>
+            <numerusform>%n earlier picture added</numerusform>
+            <numerusform>%n earlier pictures added</numerusform>
+        </translation>
+    </message>
     <message>
         <source>图片目录正被另一个 daypaper 使用</source>
         <translation>The catalog is in use by another daypaper</translation>

@@ -194,6 +194,33 @@ TEST_F(SettingsFile, TheProxyIsAnAddressOrNoneAndItsPasswordIsNeverShown) {
     }
 }
 
+TEST_F(SettingsFile, CatchUpDaysAndTheMarket) {
+    struct Case {
+        QByteArray text;
+        int catchUp;
+        QString market;
+        const char* warningHolds;
+    };
+    const Case cases[] = {
+        {"", 0, "", nullptr},
+        {"[picture]\ncatch-up=7\n[service]\nmarket=en-US\n", 7, "en-US", nullptr},
+        {"[picture]\ncatch-up=0\n[service]\nmarket=zh-Hans-CN\n", 0, "",
+         "daypaper.conf:4: [service] market \"zh-Hans-CN\" is not a language and region"},
+        {"[picture]\ncatch-up=8\n", 0, "",
+         "daypaper.conf:2: [picture] catch-up \"8\" is not a number of days"},
+        {"[picture]\ncatch-up=-1\n", 0, "", "catching up none"},
+        {"[service]\nmarket=en_US&x=1\n", 0, "", "using the service's own edition"},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        writeSettings(c.text);
+        const daypaper::app::Settings settings = readSettings(kCompiledIn);
+        EXPECT_EQ(settings.catchUpDays, c.catchUp) << c.text.toStdString();
+        EXPECT_EQ(settings.market, c.market) << c.text.toStdString();
+        expectWarning(c.warningHolds, c.text);
+    }
+}
+
 TEST_F(SettingsFile, ThePictureSizeAndHowLongPicturesAreKept) {
     struct Case {
         QByteArray text;

@@ -33,10 +33,13 @@ protected:
     TempCatalog file;
     CatalogModule catalog{file.path()};
     std::shared_ptr<RunStrings> strings = std::make_shared<RunStrings>();
-    DayEntry entry{.imageUrl = "http://h/this-run.jpg",
-                   .caption = "this run",
-                   .explain = "this run's description",
-                   .archiveUrl = {}};
+    DayEntry entry = [] {
+        DayEntry made;
+        made.imageUrl = "http://h/this-run.jpg";
+        made.caption = "this run";
+        made.explain = "this run's description";
+        return made;
+    }();
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // language, outside text kept as text, and nothing when turned off or nobody listens.
 #include "tests/program/EndToEnd.h"
 
+#include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -81,6 +82,28 @@ TEST_F(Notifications, ANewPictureIsAnnouncedWithItsCaptionCopyrightAndImage) {
     const QJsonObject hints = n["hints"].toObject();
     EXPECT_EQ(hints["image-path"].toString(), QUrl::fromLocalFile(storedPicture()).toString());
     EXPECT_EQ(hints["desktop-entry"].toString(), "daypaper");
+}
+
+TEST_F(Notifications, EarlierDaysAddedAreToldInOneNotification) {
+    writeSettings("[wallpaper]\ncommand=true\n[service]\nmarket=en-US\n[picture]\ncatch-up=2\n");
+    QByteArray days;
+    for (int ago = 0; ago <= 2; ++ago) {
+        days += QByteArray(ago ? "," : "") + "{\"startdate\":\"" +
+                QDate::currentDate().addDays(-ago).toString("yyyyMMdd").toLatin1() +
+                "\",\"url\":\"/th?id=OHR.D" + QByteArray::number(ago) +
+                "_1920x1080.jpg\",\"copyright\":\"D (© E)\",\"title\":\"T\"}";
+    }
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
+                                             "{\"images\":[" + days + "]}")});
+    for (int picture = 0; picture < 3; ++picture) {
+        server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)});
+    }
+    runInBackground(environment("en_US.UTF-8"));
+    ASSERT_EQ(process.exitCode(), 0) << stderrText();
+    const auto lines = sent();
+    ASSERT_EQ(lines.size(), 2u) << "today's picture, then one for the earlier days";
+    EXPECT_EQ(lines[0]["summary"].toString(), "D");
+    EXPECT_EQ(lines[1]["summary"].toString(), "2 earlier pictures added");
 }
 
 TEST_F(Notifications, AFailedLookUpIsToldInOneLineInTheUsersLanguage) {

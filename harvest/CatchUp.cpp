@@ -1,0 +1,89 @@
+#include "harvest/CatchUp.h"
+
+#include "harvest/Download.h"
+#include "harvest/HarvestHost.h"
+#include "harvest/Log.h"
+#include "harvest/OldPictures.h"
+#include "platform/Error.h"
+#include "platform/LogText.h"
+#include "platform/Notifications.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <mutex>
+
+namespace daypaper::harvest {
+
+namespace {
+
+std::atomic<int> daysToCatchUp{0};
+std::mutex marketLock;
+QString& chosenMarket() {
+    static QString market;
+    return market;
+}
+
+bool catalogued(HarvestHost& host, const DayEntry& day) {
+    return host.imageLookup(day.imageUrl) > 0 ||
+           (!day.archiveUrl.isEmpty() && host.imageLookup(day.archiveUrl) > 0);
+}
+
+}  // namespace
+
+void setCatchUpDays(int days) { daysToCatchUp = days; }
+int catchUpDays() { return daysToCatchUp; }
+
+void setMarket(const QString& market) {
+    const std::lock_guard lock(marketLock);
+    chosenMarket() = market;
+}
+
+QString market() {
+    const std::lock_guard lock(marketLock);
+    return chosenMarket();
+}
+
+CatchUpOutcome catchUp(HttpClient& http, HarvestHost& host, std::vector<DayEntry> days,
+                       std::chrono::steady_clock::time_point runStart) {
+    CatchUpOutcome outcome;
+    for (DayEntry& day : days) {
+        const QString date = day.day.toString(Qt::ISODate);
+        if (std::chrono::steady_clock::now() - runStart > kCatchUpTimeLimit) {
+            qCInfo(lcHarvest).noquote() << "catch-up stops: the run has taken five minutes; the days from"
+                                        << date << "back come with the next run";
+            break;
+        }
+        if (olderThanKept(day.day)) {
+            qCInfo(lcHarvest).noquote() << "earlier day" << date << "not fetched: keep-days would remove it";
+            continue;
+        }
+        try {
+            if (catalogued(host, day)) {
+                continue;
+            }
+            QString fileName;
+            const QString path = storeDayPicture(http, day, fileName);
+            host.saveCatalogEntry(day);
+            ++outcome.added;
+            qCInfo(lcHarvest).noquote() << "earlier day" << date << "added:" << platform::logText(path);
+        } catch (const ProgramEnding&) {
+            throw;
+        } catch (...) {
+            ++outcome.failed;
+            qCWarning(lcHarvest).noquote()
+                << "earlier day" << date << "not added:" << platform::logText(day.imageUrl) + u':'
+                << platform::logText(currentErrorReason());
+        }
+    }
+    if (outcome.added > 0) {
+        host.recentList();
+        platform::showNotification({.summary = QCoreApplication::translate(
+                                        "daypaper", "已添加 %n 张较早的图片", nullptr, outcome.added),
+                                    .body = {},
+                                    .picturePath = {}});
+    }
+    return outcome;
+}
+
+}  // namespace daypaper::harvest
