@@ -20,15 +20,17 @@ import pyatspi
 from gi.repository import GLib
 
 PICTURE = "OHR.Lighthouse_1920x1080.jpg"
+# Set once the window is on the accessibility bus: the status text changes only then.
+WINDOW_READ = threading.Event()
 
 
 class Service(http.server.BaseHTTPRequestHandler):
-    """The day's three pages; the first after a moment, so that the status text
-    changes while the window is on the accessibility bus."""
+    """The day's three pages; the first once the window is on the accessibility bus,
+    so that the change of its status text is announced there."""
 
     def do_GET(self):
         if self.path == "/":
-            time.sleep(3)
+            WINDOW_READ.wait(30)
             body = ('<a class="sc_light" title="灯塔 (© 摄影师)"></a>'
                     '<i data-date="20261215"></i>IG:"IG1"').encode()
             kind = "text/html; charset=utf-8"
@@ -96,6 +98,8 @@ def read_window(pid, status, seconds):
         app = application(pid)
         if app is not None:
             result["nodes"] = walk(app, [])
+            if any(role == "push button" for role, _, _, _ in result["nodes"]):
+                WINDOW_READ.set()
             if any(role == "label" and name.startswith(status) for role, name, _, _ in result["nodes"]):
                 pyatspi.Registry.stop()
                 return False
