@@ -11,7 +11,7 @@ seconds="${1:-60}"
 
 build="$root/build/fuzz"
 (cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
-targets=(split decoding pages logtext)
+targets=(split decoding pages logtext mask archive settings)
 
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
