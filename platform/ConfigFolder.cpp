@@ -5,7 +5,8 @@
 namespace daypaper::platform {
 
 QString configFolder() {
-    // A relative value is to be ignored (XDG Base Directory Specification).
+    // A relative value is ignored, as every XDG-aware program ignores it: it would
+    // move with the current folder.
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     return (xdg.isEmpty() || QDir::isRelativePath(xdg) ? QDir::homePath() + QStringLiteral("/.config")
                                                        : xdg) +

@@ -22,7 +22,8 @@ bool isSystemInstall(const QString& programFile) {
 }
 
 QString userDataFolder() {
-    // A relative value is to be ignored (XDG Base Directory Specification).
+    // A relative value is ignored, as every XDG-aware program ignores it: it would
+    // move with the current folder.
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     return (xdg.isEmpty() || QDir::isRelativePath(xdg) ? QDir::homePath() + QStringLiteral("/.local/share")
                                                        : xdg) +
