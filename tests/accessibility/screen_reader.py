@@ -79,9 +79,9 @@ def walk(node, found):
     return found
 
 
-def read_window(pid, status, seconds):
+def read_window(program, status, seconds):
     """The program's accessible objects once its status line shows status, and the
-    names announced as changed meanwhile."""
+    names announced as changed meanwhile; nothing when the program ended first."""
     announced = []
 
     def on_name_change(event):
@@ -95,7 +95,10 @@ def read_window(pid, status, seconds):
     deadline = time.monotonic() + seconds
 
     def poll():
-        app = application(pid)
+        if program.poll() is not None:
+            pyatspi.Registry.stop()
+            return False
+        app = application(program.pid)
         if app is not None:
             result["nodes"] = walk(app, [])
             if any(role == "push button" for role, _, _, _ in result["nodes"]):
@@ -110,6 +113,7 @@ def read_window(pid, status, seconds):
 
     GLib.timeout_add(300, poll)
     pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_name_change, "object:property-change:accessible-name")
     return result["nodes"], announced
 
 
@@ -145,12 +149,18 @@ def main():
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "all_proxy"):
             env.pop(name, None)
-        app_process = subprocess.Popen([copy], cwd=work, env=env)
-        try:
-            nodes, announced = read_window(app_process.pid, expected["status"], 60)
-        finally:
-            app_process.kill()
-            app_process.wait()
+        # A display server that has just started may refuse the program's first
+        # connection: a program that ends at once is started again, three times at most.
+        for _ in range(3):
+            app_process = subprocess.Popen([copy], cwd=work, env=env)
+            try:
+                nodes, announced = read_window(app_process, expected["status"], 60)
+            finally:
+                app_process.kill()
+                app_process.wait()
+            if nodes:
+                break
+            time.sleep(1)
     finally:
         # Asked to end, the launcher ends its bus daemon too.
         launcher.terminate()
