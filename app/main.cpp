@@ -10,14 +10,22 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    QString serviceAddress = QStringLiteral(DAYPAPER_SERVICE_BASE_URL);
 #ifdef DAYPAPER_TEST_CERTIFICATE_AUTHORITIES
     // Only in the program built for the end-to-end tests: it also trusts their test
     // authority. The program itself trusts the system's store alone.
     daypaper::harvest::HttpClient::setCertificateAuthoritiesOfNewClientsForTests(
         QStringLiteral(DAYPAPER_TEST_CERTIFICATE_AUTHORITIES));
+    // A test may shorten the wait before a stalled transfer fails, and give the
+    // address of its own stand-in service, so that tests run side by side.
+    if (const int seconds = qEnvironmentVariableIntValue("DAYPAPER_TEST_LOW_SPEED_SECONDS"); seconds > 0) {
+        daypaper::harvest::HttpClient::setLowSpeedTimeOfNewClientsForTests(std::chrono::seconds(seconds));
+    }
+    if (const QString address = qEnvironmentVariable("DAYPAPER_TEST_SERVICE_ADDRESS"); !address.isEmpty()) {
+        serviceAddress = address;
+    }
 #endif
-    const daypaper::app::Settings settings =
-        daypaper::app::readSettings(QStringLiteral(DAYPAPER_SERVICE_BASE_URL));
+    const daypaper::app::Settings settings = daypaper::app::readSettings(serviceAddress);
     daypaper::platform::setWallpaperCommand(settings.wallpaperCommand);
     daypaper::platform::setNotificationsShown(settings.notificationsShown);
     if (settings.proxy) {

@@ -164,6 +164,11 @@ QByteArray& authoritiesOfNewClients() {
     return pemFile;
 }
 
+std::chrono::seconds& lowSpeedTimeOfNewClients() {
+    static std::chrono::seconds time(kLowSpeedSeconds);
+    return time;
+}
+
 std::optional<QByteArray>& proxyOfNewClients() {
     static std::optional<QByteArray> proxy;
     return proxy;
@@ -184,7 +189,7 @@ QString HttpClient::withoutProxyPasswords(const QString& text) const {
 }
 
 HttpClient::HttpClient()
-    : lowSpeedTime_(kLowSpeedSeconds),
+    : lowSpeedTime_(lowSpeedTimeOfNewClients()),
       pageTimeLimit_(std::chrono::seconds(kPageTimeLimitSeconds)),
       pictureTimeLimit_(std::chrono::seconds(kPictureTimeLimitSeconds)),
       testAuthorities_(authoritiesOfNewClients()),
@@ -195,6 +200,10 @@ void HttpClient::setProxy(std::optional<QByteArray> proxy) { proxyOfNewClients()
 
 void HttpClient::setCertificateAuthoritiesOfNewClientsForTests(const QString& pemFile) {
     authoritiesOfNewClients() = QFile::encodeName(pemFile);
+}
+
+void HttpClient::setLowSpeedTimeOfNewClientsForTests(std::chrono::seconds time) {
+    lowSpeedTimeOfNewClients() = time;
 }
 
 HttpClient::~HttpClient() {

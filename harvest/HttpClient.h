@@ -62,6 +62,9 @@ public:
     // The same for every client made from now on; only the program built for the
     // end-to-end tests calls it.
     static void setCertificateAuthoritiesOfNewClientsForTests(const QString& pemFile);
+    // The low-speed time of every client made from now on; only the program built for
+    // the end-to-end tests calls it, so that a stalled transfer fails in seconds.
+    static void setLowSpeedTimeOfNewClientsForTests(std::chrono::seconds time);
 
     // One call's reply state; the transport's callbacks fill it.
     struct Exchange;

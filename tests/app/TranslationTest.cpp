@@ -69,21 +69,21 @@ const QStringList kOwnTexts{"ID",
                             "今天：2026-12-15",
                             "图片下载失败"};
 // The fields' labels mark their mnemonics.
-const QStringList kEnglish{"&ID",
-                           "&Title",
-                           "I&nfo",
-                           "&URL",
-                           "&Date",
-                           "Save to catalog",
-                           "Retry",
-                           "Show all",
-                           "Open picture address",
-                           "Title",
-                           "Info",
-                           "Picture",
-                           "This picture is no longer stored: a.jpg",
-                           "Today: 2026-12-15",
-                           "Could not download the picture"};
+const QStringList kEnglishLabels{"&ID",
+                                 "&Title",
+                                 "I&nfo",
+                                 "&URL",
+                                 "&Date",
+                                 "Save to catalog",
+                                 "Retry",
+                                 "Show all",
+                                 "Open picture address",
+                                 "Title",
+                                 "Info",
+                                 "Picture",
+                                 "This picture is no longer stored: a.jpg",
+                                 "Today: 2026-12-15",
+                                 "Could not download the picture"};
 
 }  // namespace
 
@@ -91,8 +91,8 @@ TEST_F(Translation, EnglishForEveryLanguageButChineseWhichKeepsTheProgramsOwnTex
     const struct {
         QLocale locale;
         const QStringList& texts;
-    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), kEnglish},
-                 {QLocale(QLocale::German, QLocale::Germany), kEnglish},
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), kEnglishLabels},
+                 {QLocale(QLocale::German, QLocale::Germany), kEnglishLabels},
                  {QLocale(QLocale::Chinese, QLocale::China), kOwnTexts},
                  {QLocale(QLocale::Chinese, QLocale::Taiwan), kOwnTexts},
                  {QLocale::c(), kOwnTexts}};

@@ -17,7 +17,7 @@ protected:
     // A run of the program with --background on desktop; it must end with 0.
     void runOn(const char* desktop) {
         serveTheDay();
-        QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
+        QProcessEnvironment env = programEnvironment(home.path());
         env.insert("XDG_CURRENT_DESKTOP", desktop);
         // The session's settings folder, where its settings service stores and the
         // desktop's tools read back (and no wallpaper command there).

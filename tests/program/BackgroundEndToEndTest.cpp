@@ -20,7 +20,7 @@ class Background : public daypaper::test::EndToEnd {
 protected:
     // Runs the program with arguments until it ends (it must end within timeoutMs).
     void run(const QStringList& arguments, int timeoutMs = 20000) {
-        QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
+        QProcessEnvironment env = programEnvironment(home.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
@@ -217,7 +217,7 @@ TEST_F(Background, AWallpaperCommandThatStaysHoldsNeitherTheCallersPipeNorItsOut
     writeSettings("[wallpaper]\ncommand=" + script.fileName().toUtf8() + "\n");
     serveTheDay();
     // As $(daypaper --background) or cron captures it: the end is when the pipe closes.
-    QProcessEnvironment env = daypaper::test::programEnvironment(home.path());
+    QProcessEnvironment env = programEnvironment(home.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("DISPLAY");
     QProcess shell;

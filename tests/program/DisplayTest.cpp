@@ -11,8 +11,7 @@ using Display = daypaper::test::EndToEnd;
 
 namespace {
 
-QProcessEnvironment withoutDisplay(const QString& home) {
-    QProcessEnvironment env = daypaper::test::programEnvironment(home);
+QProcessEnvironment withoutDisplay(QProcessEnvironment env) {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
         env.remove(name);
     }
@@ -23,7 +22,7 @@ QProcessEnvironment withoutDisplay(const QString& home) {
 
 TEST_F(Display, WithoutOneTheWindowRunSaysSoAndEndsWithOne) {
     for (const char* platform : {"", "xcb", "wayland", "wayland;xcb"}) {
-        QProcessEnvironment env = withoutDisplay(home.path());
+        QProcessEnvironment env = withoutDisplay(programEnvironment(home.path()));
         if (*platform) env.insert("QT_QPA_PLATFORM", platform);
         start(process, {}, env);
         ASSERT_TRUE(process.waitForFinished(20000)) << platform;
@@ -51,7 +50,7 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     // A known picture: the window stays open.
     catalogueStored();
     servePages();
-    QProcessEnvironment env = withoutDisplay(home.path());
+    QProcessEnvironment env = withoutDisplay(programEnvironment(home.path()));
     env.insert("WAYLAND_DISPLAY", "wayland-daypaper");
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     start(process, {}, env);

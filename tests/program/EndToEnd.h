@@ -55,6 +55,14 @@ protected:
                  : pictureReply});
     }
 
+    // The environment of a user's start (daypaper::test::programEnvironment), with
+    // this test's service in place of the built-in one.
+    QProcessEnvironment programEnvironment(const QString& homePath) const {
+        QProcessEnvironment environment = daypaper::test::programEnvironment(homePath);
+        environment.insert(QStringLiteral("DAYPAPER_TEST_SERVICE_ADDRESS"), url);
+        return environment;
+    }
+
     // Starts the program in the catalog's folder, by default as a user would start it
     // (see programEnvironment).
     void start(QProcess& instance, const QStringList& arguments = {}) {
@@ -105,8 +113,10 @@ protected:
         return bin.filePath("image/" + name);
     }
 
-    const QString url = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(DAYPAPER_E2E_PORT);
-    FakeHttpServer server{DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT};
+    // The test's own stand-in service, on a port of its own, so that tests run side by
+    // side.
+    FakeHttpServer server{DAYPAPER_E2E_HOST};
+    const QString url = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(server.port());
     QTemporaryDir bin;
     QTemporaryDir home;
     TempCatalog catalog;

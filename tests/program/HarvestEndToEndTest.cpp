@@ -74,7 +74,11 @@ TEST_F(HarvestEndToEnd, AStalledDownloadEndsByTheClientsLimitsAndLeavesNoPartial
     // The picture's body stops after a few bytes and never goes on.
     serveTheDay(QStringLiteral("OHR.Lighthouse_1920x1080.jpg"),
                 "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\xFF\xD8\xFF the start");
-    start();
+    // The client's low-speed limit, made shorter: the stall is what is tested, not its
+    // length. It still outlasts the exit timer's 11 s, so the failure meets no window.
+    QProcessEnvironment environment = programEnvironment(home.path());
+    environment.insert(QStringLiteral("DAYPAPER_TEST_LOW_SPEED_SECONDS"), QStringLiteral("16"));
+    start(process, {}, environment);
     ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 4; }, 20000));
     ASSERT_TRUE(process.waitForFinished(60000)) << "the client's low-speed limit ends the download";
     EXPECT_EQ(process.exitCode(), 0);
@@ -102,7 +106,7 @@ TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {
 }
 
 TEST_F(HarvestEndToEnd, AnHttpsServiceFromTheSettingsFileGivesTheDaysPicture) {
-    TlsFront front(DAYPAPER_E2E_PORT, QStringLiteral(DAYPAPER_E2E_HOST));
+    TlsFront front(server.port(), QStringLiteral(DAYPAPER_E2E_HOST));
     QFile::remove(QStringLiteral(DAYPAPER_E2E_AUTHORITIES));
     ASSERT_TRUE(QFile::copy(front.caFile(), QStringLiteral(DAYPAPER_E2E_AUTHORITIES)));
     const QString address = front.url({});

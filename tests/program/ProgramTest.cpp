@@ -1,5 +1,6 @@
 // The real program, started as a user would start it, offscreen, in a folder of its own.
 #include "tests/support/EventLoop.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempCatalog.h"
 
@@ -18,9 +19,12 @@ namespace {
 class Program : public ::testing::Test {
 protected:
     void start(const QString& folder, const QStringList& arguments = {}) {
-        process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
+        QProcessEnvironment environment = daypaper::test::programEnvironment(home.path());
+        // The build for the loopback service, here a silent one of the test's own:
+        // nothing may reach out to the real one, nor to another test's.
+        environment.insert(QStringLiteral("DAYPAPER_TEST_SERVICE_ADDRESS"), service.url({}));
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
-        // The build for the loopback service: nothing here may reach out to the real one.
         process.start(QStringLiteral(DAYPAPER_E2E_PROGRAM), arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
@@ -29,6 +33,7 @@ protected:
         process.waitForFinished();
     }
 
+    daypaper::test::FakeHttpServer service;
     QTemporaryDir home;
     QProcess process;
 };

@@ -37,7 +37,7 @@ using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
 using daypaper::ui::CatalogGrid;
 using daypaper::ui::DbMemo;
-using daypaper::ui::MainWindow;
+using MainForm = daypaper::ui::MainWindow;
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
 TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 0) << "making the window starts nothing";
     form.startWorkers();
     EXPECT_EQ(launcher.launches, 2);
@@ -103,7 +103,7 @@ TEST_F(MainWindowStart, WithoutACatalogFileItSaysSoOnceAndStartsNothing) {
     MessageBoxRecorder boxes;
     QTemporaryDir empty;
     daypaper::catalog::CatalogModule missing(empty.filePath("image.db"));
-    MainWindow form(missing, strings, kNoService);
+    MainForm form(missing, strings, kNoService);
     form.startWorkers();
     EXPECT_EQ(launcher.launches, 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(MainWindowStart, WithoutACatalogFileItSaysSoOnceAndStartsNothing) {
 TEST_F(MainWindowStart, WhenNoThreadCanBeMadeTheErrorIsShownAndTheListWorkerIsNotStarted) {
     RecordingLauncher launcher(/*fail=*/true);
     MessageBoxRecorder boxes;
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     daypaper::ui::guarded([&] { form.startWorkers(); });
     EXPECT_EQ(launcher.launches, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
     for (int i = 0; i < 3; ++i) {
         catalog.insert({QStringLiteral("http://h/%1.jpg").arg(i), "c", "e", "2026-12-01"});
     }
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     form.startWorkers();
     CatalogGrid* grid = child<CatalogGrid>(form, "dbgrdh1");
     ASSERT_TRUE(waitFor([&] { return grid->model()->rowCount() == 3; }));
@@ -146,7 +146,7 @@ TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
 TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     MessageBoxRecorder boxes;
     catalog.exec("drop table image");
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     form.startWorkers();
     ASSERT_TRUE(waitFor([&] { return dm.connection.isOpen(); }));
     QCoreApplication::processEvents();
@@ -156,7 +156,7 @@ TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
 }
 
 TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     const QTimer* exitTimer = child<QTimer>(form, "tmr1");
     form.armExitTimer();
     ASSERT_TRUE(exitTimer->isActive());
@@ -166,7 +166,7 @@ TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
 }
 
 TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     bool safetyNetFired = false;
     QTimer::singleShot(20000, qApp, [&] {
         safetyNetFired = true;
@@ -190,7 +190,7 @@ TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOf
 
     RecordingLauncher launcher;
     MessageBoxRecorder boxes;
-    MainWindow form(dm, strings, service.url({}));
+    MainForm form(dm, strings, service.url({}));
     form.startWorkers();
     std::vector<int> waits;
     form.harvestHost().setWait([&](int ms) { waits.push_back(ms); });
@@ -225,7 +225,7 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                               "{\"images\":[{\"url\":\"/known.jpg\"}]}")});
     RecordingLauncher launcher;
-    MainWindow form(dm, strings, service.url({}));
+    MainForm form(dm, strings, service.url({}));
     form.startWorkers();
     ASSERT_TRUE(runWorker(launcher.bodies[0]));
     const QLabel* statusLabel = child<QLabel>(form, "lbl1");
@@ -238,7 +238,7 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
 }
 
 TEST_F(MainWindowStart, PictureWindowIsOwnedByTheMainWindowAndHidden) {
-    MainWindow form(dm, strings, kNoService);
+    MainForm form(dm, strings, kNoService);
     daypaper::ui::PictureWindow pictureWindow(&form);
     EXPECT_EQ(pictureWindow.windowTitle(), "图片显示窗口");
     EXPECT_TRUE(pictureWindow.isWindow());

@@ -26,7 +26,7 @@ using daypaper::test::child;
 using daypaper::test::MessageBoxRecorder;
 using daypaper::test::waitFor;
 using daypaper::ui::CatalogGrid;
-using daypaper::ui::MainWindow;
+using MainForm = daypaper::ui::MainWindow;
 namespace ui = daypaper::ui;
 
 namespace {
@@ -50,7 +50,7 @@ protected:
         png.write("\x89PNG");
         png.close();
 
-        form = std::make_unique<MainWindow>(dm, strings, kNoService);
+        form = std::make_unique<MainForm>(dm, strings, kNoService);
         pictureWindow = new ui::PictureWindow(form.get());
         form->setPictureWindow(pictureWindow);
         form->move(100, 50);
@@ -74,7 +74,7 @@ protected:
 
     daypaper::test::EnvironmentGuard environment;
     QTemporaryDir config;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainForm> form;
     ui::PictureWindow* pictureWindow = nullptr;
 };
 
