@@ -6,7 +6,6 @@
 #include <QDate>
 
 using daypaper::test::FakeHttpServer;
-using daypaper::test::programEnvironment;
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 using daypaper::test::FakeHttpServer;
 using daypaper::test::htmlReply;
-using daypaper::test::programEnvironment;
 using daypaper::test::waitFor;
 
 namespace {

@@ -8,7 +8,6 @@
 using daypaper::test::FakeHttpServer;
 using daypaper::test::headerValue;
 using daypaper::test::htmlReply;
-using daypaper::test::programEnvironment;
 
 namespace {
 
@@ -37,6 +36,16 @@ protected:
                                       "{\"images\":[{\"url\":\"/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x\","
                                       "\"urlbase\":\"/th?id=OHR.Lighthouse\"}]}")});
     }
+    // Empty files of these names in the program's image folder, which it makes.
+    void storeEmptyPictures(const QStringList& names) {
+        const QDir images(bin.filePath("image"));
+        ASSERT_TRUE(images.mkpath("."));
+        for (const QString& name : names) {
+            QFile file(images.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    static QString daysAgo(int days) { return QDate::currentDate().addDays(-days).toString(Qt::ISODate); }
     QByteArray picture() const {
         return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture);
     }
@@ -96,17 +105,12 @@ TEST_F(Settings, TheChosenSizeIsStoredOrTheArchivesOwnWhenTheServiceHasNoSuchSiz
 }
 
 TEST_F(Settings, KeepDaysRemovesOldStoredPicturesButKeepsTheirRows) {
-    QDir images(bin.filePath("image"));
-    ASSERT_TRUE(images.mkpath("."));
-    const QString old = QDate::currentDate().addDays(-10).toString(Qt::ISODate);
-    const QString recent = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-    catalog.insert({url + "/th?id=OHR.Old_1920x1080.jpg&rf=x", "old", "", old});
-    catalog.insert({url + "/th?id=OHR.Recent_1920x1080.jpg", "recent", "", recent});
+    const QDir images(bin.filePath("image"));
+    catalog.insert({url + "/th?id=OHR.Old_1920x1080.jpg&rf=x", "old", "", daysAgo(10)});
+    catalog.insert({url + "/th?id=OHR.Recent_1920x1080.jpg", "recent", "", daysAgo(1)});
     catalog.disconnect();
-    for (const char* name : {"OHR.Old_1920x1080.jpg", "OHR.Recent_1920x1080.jpg", "mine.jpg"}) {
-        QFile file(images.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        storeEmptyPictures({"OHR.Old_1920x1080.jpg", "OHR.Recent_1920x1080.jpg", "mine.jpg"}));
     serveTheDay();
     runWith("[picture]\nkeep-days=7\n");
     EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
@@ -118,11 +122,9 @@ TEST_F(Settings, KeepDaysRemovesOldStoredPicturesButKeepsTheirRows) {
 }
 
 TEST_F(Settings, KeepDaysSparesEveryFileAKeptRowOrAnUnreadableDateNamesAndIsNotStoppedByARowWithoutAddress) {
-    QDir images(bin.filePath("image"));
-    ASSERT_TRUE(images.mkpath("."));
-    const QString old = QDate::currentDate().addDays(-10).toString(Qt::ISODate);
-    const QString recent = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-    catalog.insert({url + "/th?id=OHR.Old_1920x1080.jpg", "old", "", old});
+    const QDir images(bin.filePath("image"));
+    const QString recent = daysAgo(1);
+    catalog.insert({url + "/th?id=OHR.Old_1920x1080.jpg", "old", "", daysAgo(10)});
     // One file, named by an old row and by a recent one of another address.
     catalog.insert({"http://cn.bing.com/th?id=OHR.Shared_1920x1080.jpg", "shared", "", "2020-01-01"});
     catalog.insert({"https://cn.bing.com/th?id=OHR.Shared_1920x1080.jpg&rf=y", "shared", "", recent});
@@ -130,11 +132,8 @@ TEST_F(Settings, KeepDaysSparesEveryFileAKeptRowOrAnUnreadableDateNamesAndIsNotS
     catalog.insert({url + "/th?id=OHR.Typed_1920x1080.jpg", "typed", "", "15.12.2020"});
     ASSERT_EQ(catalog.exec("insert into image (caption, date) values ('no address', '" + recent + "')"), 0);
     catalog.disconnect();
-    for (const char* name :
-         {"OHR.Old_1920x1080.jpg", "OHR.Shared_1920x1080.jpg", "OHR.Typed_1920x1080.jpg"}) {
-        QFile file(images.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        storeEmptyPictures({"OHR.Old_1920x1080.jpg", "OHR.Shared_1920x1080.jpg", "OHR.Typed_1920x1080.jpg"}));
     serveTheDay();
     runWith("[picture]\nkeep-days=7\n");
     EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
@@ -145,19 +144,16 @@ TEST_F(Settings, KeepDaysSparesEveryFileAKeptRowOrAnUnreadableDateNamesAndIsNotS
 }
 
 TEST_F(Settings, KeepDaysRemovesNothingWhenTheDesktopDidNotTakeTheNewPicture) {
-    QDir images(bin.filePath("image"));
-    ASSERT_TRUE(images.mkpath("."));
     catalog.insert({url + "/th?id=OHR.OnScreen_1920x1080.jpg", "on screen", "", "2020-01-01"});
     catalog.disconnect();
-    QFile onScreen(images.filePath("OHR.OnScreen_1920x1080.jpg"));
-    ASSERT_TRUE(onScreen.open(QIODevice::WriteOnly));
-    onScreen.close();
+    ASSERT_NO_FATAL_FAILURE(storeEmptyPictures({"OHR.OnScreen_1920x1080.jpg"}));
     serveTheDay();
     writeSettings("[wallpaper]\ncommand=false\n[picture]\nkeep-days=7\n");
     start(process, {"--background"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(onScreen.exists()) << "the picture the desktop still shows stays";
+    EXPECT_TRUE(QFileInfo::exists(storedPicture("OHR.OnScreen_1920x1080.jpg")))
+        << "the picture the desktop still shows stays";
     EXPECT_TRUE(QFileInfo::exists(storedPicture()));
 }
 
