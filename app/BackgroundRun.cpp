@@ -73,6 +73,8 @@ public:
     }
     // The window's run waits before arming its exit; here the download's end is the exit.
     void wait(int) override {}
+    // The day's picture matters more than its row, which a later run adds.
+    bool fetchesWhenCatalogHeld() const override { return true; }
 
 private:
     catalog::CatalogModule& catalog_;

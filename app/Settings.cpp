@@ -30,8 +30,16 @@ bool isServiceBaseAddress(const QString& address) {
            !address.endsWith(u'/');
 }
 
-using platform::logText;
 using platform::withoutUserInfo;
+
+// Text of the file as a warning shows it: whatever stands between its first "://" (or
+// its start) and its last "@" may be a password, on any line and under any key.
+QString echoed(const QString& text) { return platform::logText(withoutUserInfo(text)); }
+
+// A message of GLib's about raw, which it may quote.
+QString echoed(const QString& message, const QString& raw) {
+    return echoed(platform::withoutUserInfoOf(message, {raw}));
+}
 
 // The archive gives the day and seven before it.
 constexpr int kMostCatchUpDays = 7;
@@ -56,7 +64,7 @@ public:
 
     void warn(int line, const QString& text) const {
         const QString where = line > 0 ? QStringLiteral("%1:%2").arg(path_).arg(line) : path_;
-        qWarning("%s: %s", qPrintable(logText(where)), qPrintable(text));
+        qWarning("%s: %s", qPrintable(platform::logText(where)), qPrintable(text));
     }
 
 private:
@@ -89,12 +97,12 @@ private:
             }
             const qsizetype equals = line.indexOf(u'=');
             if (equals <= 0) {
-                warn(number, QStringLiteral("not a section, a key or a comment: ") + logText(line));
+                warn(number, QStringLiteral("not a section, a key or a comment: ") + echoed(line));
                 continue;
             }
             const QString key = line.left(equals).trimmed();
             if (section.isEmpty()) {
-                warn(number, logText(key) + QStringLiteral(" is outside any section"));
+                warn(number, echoed(key) + QStringLiteral(" is outside any section"));
                 continue;
             }
             values_.insert(section + u'/' + key, {line.mid(equals + 1).trimmed(), number});
@@ -130,7 +138,7 @@ std::optional<QString> desktopEntryValue(const SettingsFile& file, const QString
                                        "password)")
                             .arg(key)
                       : QStringLiteral("%1 \"%2\" cannot be read: %3")
-                            .arg(key, logText(raw.text), logText(QString::fromUtf8(error->message))));
+                            .arg(key, echoed(raw.text), echoed(QString::fromUtf8(error->message), raw.text)));
         return std::nullopt;
     }
     return QString::fromUtf8(value);
@@ -160,13 +168,13 @@ QString addressOf(const SettingsFile& file, const QString& compiledIn) {
         // Never shown: it may hold a password.
         file.warn(raw->line,
                   QStringLiteral("[service] address \"%1\": user information is not allowed; using %2")
-                      .arg(logText(withoutUserInfo(address)), logText(compiledIn)));
+                      .arg(echoed(address), echoed(compiledIn)));
         return compiledIn;
     }
     if (!isServiceBaseAddress(address)) {
         file.warn(raw->line, QStringLiteral("[service] address \"%1\" is not an http:// or https:// address "
                                             "without a final \"/\"; using %2")
-                                 .arg(logText(address), logText(compiledIn)));
+                                 .arg(echoed(address), echoed(compiledIn)));
         return compiledIn;
     }
     return address;
@@ -182,7 +190,7 @@ QStringList commandOf(const SettingsFile& file) {
     if (!g_shell_parse_argv(value->toUtf8().constData(), nullptr, &words, &error)) {
         const GlibOwned<GError> failure(error, g_error_free);
         file.warn(raw->line, QStringLiteral("[wallpaper] command \"%1\" cannot be split into words: %2")
-                                 .arg(logText(*value), logText(QString::fromUtf8(error->message))));
+                                 .arg(echoed(*value), echoed(QString::fromUtf8(error->message), *value)));
         return {};
     }
     const GlibOwned<gchar*> owned(words, g_strfreev);
@@ -207,7 +215,7 @@ bool notificationsShownOf(const SettingsFile& file) {
     }
     file.warn(
         raw->line,
-        QStringLiteral("[notifications] show \"%1\" is not true or false; using true").arg(logText(word)));
+        QStringLiteral("[notifications] show \"%1\" is not true or false; using true").arg(echoed(word)));
     return true;
 }
 
@@ -230,7 +238,7 @@ std::optional<QString> proxyOf(const SettingsFile& file) {
                   QStringLiteral("[network] proxy \"%1\" is neither a proxy's address (http://, "
                                  "https://, socks4://, socks4a://, socks5:// or socks5h:// and a host) "
                                  "nor none; using the environment's")
-                      .arg(logText(withoutUserInfo(address))));
+                      .arg(echoed(address)));
         return std::nullopt;
     }
     return address;
@@ -253,7 +261,7 @@ QString pictureSizeOf(const SettingsFile& file) {
     }
     file.warn(raw->line, QStringLiteral("[picture] size \"%1\" is not archive, UHD, screen or a size such as "
                                         "2560x1440; using archive")
-                             .arg(logText(size)));
+                             .arg(echoed(size)));
     return QStringLiteral("archive");
 }
 
@@ -267,7 +275,7 @@ std::optional<int> keepDaysOf(const SettingsFile& file) {
     if (!number || days < 1) {
         file.warn(raw->line,
                   QStringLiteral("[picture] keep-days \"%1\" is not a number of days; keeping every picture")
-                      .arg(logText(*value)));
+                      .arg(echoed(*value)));
         return std::nullopt;
     }
     return days;
@@ -283,7 +291,7 @@ int catchUpDaysOf(const SettingsFile& file) {
     if (!number || days < 0 || days > kMostCatchUpDays) {
         file.warn(raw->line, QStringLiteral("[picture] catch-up \"%1\" is not a number of days from 0 to %2; "
                                             "catching up none")
-                                 .arg(logText(*value))
+                                 .arg(echoed(*value))
                                  .arg(kMostCatchUpDays));
         return 0;
     }
@@ -300,7 +308,7 @@ QString marketOf(const SettingsFile& file) {
     if (!form.match(market).hasMatch()) {
         file.warn(raw->line, QStringLiteral("[service] market \"%1\" is not a language and region such as "
                                             "en-US; using the service's own edition")
-                                 .arg(logText(market)));
+                                 .arg(echoed(market)));
         return {};
     }
     return market;

@@ -1,5 +1,6 @@
 #include "catalog/CatalogEntrySave.h"
 
+#include "catalog/CatalogInUse.h"
 #include "catalog/CatalogModule.h"
 #include "catalog/CatalogStatements.h"
 #include "catalog/Log.h"
@@ -40,6 +41,11 @@ void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
     }
     try {
         insertEntry(catalog, values);
+    } catch (const CatalogInUse&) {
+        // Not what the retry is for: it would wait again, and store "." for a
+        // description that was never wrong should the lock end meanwhile. The caller
+        // says so.
+        throw;
     } catch (...) {
         const QString reason = currentErrorReason();
         // An I/O error late in the commit reports a failure for a row that is stored.

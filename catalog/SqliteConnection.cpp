@@ -42,6 +42,10 @@ void SqliteConnection::open() {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
+        // The settings read the file: a lock held since another daypaper wrote is met here.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            throw CatalogInUse(message);
+        }
         throw Error(message);
     }
     db_ = db;

@@ -102,8 +102,9 @@ QString fetchAndStore(HttpClient& http, DayEntry& entry, const QString& folder, 
 // download name made from the address's last segment (unless an earlier run stored it
 // whole), makes it the wallpaper and catalogues it. Reports its own failure in a
 // message box, the memo and a notification, then raises it again; a catalog held by
-// another daypaper, or the end of the program, is said as what it is instead.
-StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry entry) {
+// another daypaper, or the end of the program, is said as what it is instead; failure
+// tells which it was.
+StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry entry, FailureKind& failure) {
     // The name the box shows: the address's last segment until the download name is made.
     QString fileName;
     try {
@@ -119,8 +120,8 @@ StoredPicture downloadAndStore(HttpClient& http, HarvestHost& host, DayEntry ent
         return {path, entry.imageUrl, shown};
     } catch (...) {
         const QString& url = entry.imageUrl;
-        if (reportCurrentFailure(lcDownload(), "download failed:", kDownloadFailed, url) ==
-            FailureKind::Other) {
+        failure = reportCurrentFailure(lcDownload(), "download failed:", kDownloadFailed, url);
+        if (failure == FailureKind::Other) {
             if (fileName.isNull()) {
                 fileName = lastSegment(url);
             }
@@ -160,10 +161,20 @@ QString storeDayPicture(HttpClient& http, DayEntry& entry, QString& fileName) {
 
 DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
     StoredPicture stored;
+    FailureKind failure = FailureKind::Other;
     try {
-        stored = downloadAndStore(http, host, entry);
+        stored = downloadAndStore(http, host, entry, failure);
     } catch (...) {
-        host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载失败")});
+        switch (failure) {
+        case FailureKind::ProgramEnding:
+            break;  // nothing failed, and the window is going
+        case FailureKind::CatalogInUse:
+            host.setLabel(Label::Status, {kCatalogInUse});
+            break;
+        case FailureKind::Other:
+            host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载失败")});
+            break;
+        }
         return DownloadOutcome::Failed;
     }
     host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "下载成功")});

@@ -36,6 +36,11 @@ public:
     virtual QList<catalog::CataloguedPicture> cataloguedPictures() = 0;
     // Blocks the calling worker; never the user interface thread.
     virtual void wait(int milliseconds) = 0;
+    // Whether the run still fetches the day's picture and makes it the wallpaper when
+    // another daypaper holds the catalog, so that it cannot look the picture up: a run
+    // without a window to browse the catalog in, whose download then says the catalog
+    // is in use. Otherwise the run ends at the look-up.
+    virtual bool fetchesWhenCatalogHeld() const = 0;
 };
 
 }  // namespace daypaper::harvest

@@ -1,5 +1,6 @@
 #include "harvest/HarvestRun.h"
 
+#include "catalog/CatalogInUse.h"
 #include "harvest/CatchUp.h"
 #include "harvest/DayNotifications.h"
 #include "harvest/DelimitedSplit.h"
@@ -28,6 +29,8 @@ using Label = HarvestHost::Label;
 
 constexpr int kExitDelayMs = 10000;
 
+constexpr const char* kLookUpFailed = QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片");
+
 // Runs one step of the look-up; a failure says what failed, at which address and why,
 // in the log and to the user, before it ends the run.
 template <class Step>
@@ -35,7 +38,7 @@ auto logged(const char* what, const QString& url, Step step) {
     try {
         return step();
     } catch (...) {
-        reportCurrentFailure(lcHarvest(), what, QT_TRANSLATE_NOOP("daypaper", "无法查找今日图片"), url);
+        reportCurrentFailure(lcHarvest(), what, kLookUpFailed, url);
         throw;
     }
 }
@@ -143,9 +146,28 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     // Known at the chosen size, or at the archive's own when that size was not offered
     // before; and stored: a catalogued picture whose file was removed is stored again
     // (its row is not added twice).
+    bool catalogHeld = false;
     const auto catalogued = [&](const QString& url) {
-        return !url.isEmpty() &&
-               logged("catalog look-up failed:", url, [&] { return host.imageLookup(url); }) > 0;
+        if (url.isEmpty() || catalogHeld) {
+            return false;
+        }
+        try {
+            return host.imageLookup(url) > 0;
+        } catch (const catalog::CatalogInUse&) {
+            if (!host.fetchesWhenCatalogHeld()) {
+                reportCurrentFailure(lcHarvest(), "catalog look-up failed:", kLookUpFailed, url);
+                throw;
+            }
+            // The download says the catalog is in use when it cannot catalogue the picture.
+            qCInfo(lcHarvest).noquote()
+                << "the catalog is in use by another daypaper, fetching without a look-up:"
+                << platform::logText(url);
+            catalogHeld = true;
+            return false;
+        } catch (...) {
+            reportCurrentFailure(lcHarvest(), "catalog look-up failed:", kLookUpFailed, url);
+            throw;
+        }
     };
     const QString known = catalogued(imageUrl)           ? imageUrl
                           : catalogued(entry.archiveUrl) ? entry.archiveUrl
@@ -160,12 +182,13 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         qCInfo(lcHarvest).noquote() << "new picture:" << platform::logText(imageUrl);
         DayPicture found = DayPicture::New;
         try {
-            host.recentList();
+            if (!catalogHeld) {
+                host.recentList();
+            }
             host.startDownload(entry);
         } catch (...) {
             // Neither the reopen nor the worker's start keeps the program from ending.
-            reportFailure(lcHarvest(), "download not started:", kDownloadFailed, imageUrl,
-                          currentErrorReason());
+            reportCurrentFailure(lcHarvest(), "download not started:", kDownloadFailed, imageUrl);
             found = DayPicture::NotDownloaded;
         }
         host.wait(kExitDelayMs);

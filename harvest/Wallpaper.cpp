@@ -60,37 +60,51 @@ Updates& updates() {
     return *state;
 }
 
-// Runs job on the updates' thread, after those asked for before it; the thread ends
-// when none is left.
+// The updates' thread: runs the jobs in order and ends when none is left.
+void runUpdates(Updates& state) {
+    for (;;) {
+        std::function<void()> next;
+        {
+            const std::lock_guard guard(state.lock);
+            if (state.jobs.empty()) {
+                state.running = false;
+                state.idle.notify_all();
+                return;
+            }
+            next = std::move(state.jobs.front());
+            state.jobs.pop_front();
+        }
+        try {
+            next();
+        } catch (...) {
+            qCWarning(lcWallpaper).noquote()
+                << "wallpaper not set:" << platform::logText(currentErrorReason());
+        }
+    }
+}
+
+// Runs job on the updates' thread, after those asked for before it. Raises the error
+// of a thread that cannot start; the job is then dropped.
 void later(std::function<void()> job) {
     Updates& state = updates();
-    const std::lock_guard guard(state.lock);
+    std::unique_lock guard(state.lock);
     state.jobs.push_back(std::move(job));
     if (state.running) {
         return;
     }
     state.running = true;
-    std::thread([&state] {
-        for (;;) {
-            std::function<void()> next;
-            {
-                const std::lock_guard inner(state.lock);
-                if (state.jobs.empty()) {
-                    state.running = false;
-                    state.idle.notify_all();
-                    return;
-                }
-                next = std::move(state.jobs.front());
-                state.jobs.pop_front();
-            }
-            try {
-                next();
-            } catch (...) {
-                qCWarning(lcWallpaper).noquote()
-                    << "wallpaper not set:" << platform::logText(currentErrorReason());
-            }
-        }
-    }).detach();
+    try {
+        std::thread([&state] { runUpdates(state); }).detach();
+    } catch (...) {
+        // The job goes, and with it the exit mark it holds (once the lock is let go),
+        // so that neither a later update nor the exit waits for it.
+        const std::function<void()> dropped = std::move(state.jobs.back());
+        state.jobs.pop_back();
+        state.running = false;
+        state.idle.notify_all();
+        guard.unlock();
+        throw;
+    }
 }
 
 }  // namespace

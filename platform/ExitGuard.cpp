@@ -25,8 +25,11 @@ ExitState& exitState() {
 WriteInProgress::WriteInProgress() {
     ExitState& state = exitState();
     std::unique_lock lock(state.lock);
-    // Once the exit is held, a new write waits for the end of the process.
-    state.changed.wait(lock, [&] { return !state.exiting; });
+    // Once the exit is held, a new write waits for the end of the process; but while
+    // writes are still under way the exit waits for them anyway, and this one may be
+    // part of one of them (a queued wallpaper update's file writes), which would
+    // otherwise wait for an exit that waits for it.
+    state.changed.wait(lock, [&] { return !state.exiting || state.writes > 0; });
     ++state.writes;
 }
 

@@ -26,6 +26,7 @@ public:
     void saveCatalogEntry(const harvest::DayEntry& entry) override;
     QList<catalog::CataloguedPicture> cataloguedPictures() override;
     void wait(int milliseconds) override;
+    bool fetchesWhenCatalogHeld() const override { return false; }
 
     // The window has gone (the loop has ended): from now on a message goes to the log.
     // On the user interface thread.

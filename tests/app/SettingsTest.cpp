@@ -318,3 +318,33 @@ TEST_F(SettingsFile, TheFileIsReadOnceOneWayAndWhatCannotBeReadIsNamedByItsLine)
         EXPECT_EQ(logged, c.expectedWarnings) << c.what;
     }
 }
+
+TEST_F(SettingsFile, NoWarningShowsUserInformationWhateverLineItStandsOn) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* warningHolds;
+    } cases[] = {
+        {"a proxy line without its =", "[network]\nproxy http://alice:S3cr3tPw@proxy.example:3128\n",
+         "not a section, a key or a comment: proxy http://***@proxy.example:3128"},
+        {"without a scheme", "[network]\nproxy alice:S3cr3tPw@proxy.example:3128\n",
+         "***@proxy.example:3128"},
+        {"a password with a blank", "[network]\nproxy http://alice:S3cr3t Pw@proxy.example\n",
+         "http://***@proxy.example"},
+        {"a key before any section", "http://alice:S3cr3tPw@proxy.example=1\n", "is outside any section"},
+        {"a value that cannot be read", "[wallpaper]\ncommand=fetch http://alice:S3cr3tPw@x.example/\\q\n",
+         "cannot be read"},
+        {"a value that cannot be split", "[wallpaper]\ncommand=fetch 'http://alice:S3cr3tPw@x.example/\n",
+         "cannot be split into words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logged.clear();
+        writeSettings(c.text);
+        readSettings(kCompiledIn);
+        ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+        EXPECT_TRUE(logged[0].contains(c.warningHolds)) << logged[0].toStdString();
+        EXPECT_FALSE(logged[0].contains("S3cr3t")) << logged[0].toStdString();
+        EXPECT_FALSE(logged[0].contains("Pw@")) << logged[0].toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 // The catalog entry save: one insert, one retry with ".", then the newest-first list.
 #include "catalog/CatalogEntrySave.h"
+#include "catalog/CatalogInUse.h"
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/TempCatalog.h"
@@ -82,17 +83,30 @@ TEST_F(EntrySave, FailedFirstInsertIsRetriedOnceWithAFullStopAndTheLaterDate) {
 }
 
 TEST_F(EntrySave, WhenTheRetryFailsItsErrorReachesTheCallerAndNothingIsAdded) {
-    // Another connection reading the catalog keeps both inserts from committing.
-    CatalogModule reader(catalog.path());
-    reader.recentList();
+    ASSERT_EQ(catalog.exec("CREATE TRIGGER no_rows BEFORE INSERT ON image "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
     dm.recentList();
     try {
         saveCatalogEntry(dm, values());
         ADD_FAILURE() << "both inserts must fail";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains("locked")) << e.what();
+        EXPECT_TRUE(e.message().contains("refused")) << e.what();
     }
     EXPECT_EQ(explain, ".");
+    EXPECT_FALSE(dm.sharedQuery.isOpen()) << "the grid stays empty";
+    dm.fullList();
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 0);
+}
+
+TEST_F(EntrySave, ACatalogAnotherDaypaperHoldsIsReportedAsInUseWithoutARetry) {
+    // Another connection reading the catalog keeps the insert from committing; a retry
+    // would only wait again, and store "." should the lock end meanwhile.
+    CatalogModule reader(catalog.path());
+    reader.recentList();
+    dm.recentList();
+    EXPECT_THROW(saveCatalogEntry(dm, values()), daypaper::catalog::CatalogInUse);
+    EXPECT_EQ(explain, "说明") << "the description is kept for the next run";
     EXPECT_FALSE(dm.sharedQuery.isOpen()) << "the grid stays empty";
     reader.fullList();
     EXPECT_EQ(reader.sharedQuery.rowCount(), 0);

@@ -124,6 +124,20 @@ TEST(CatalogModule, ACatalogAnotherConnectionHoldsIsWaitedForThenReportedAsInUse
     EXPECT_EQ(run.imageLookup("http://h/a.jpg"), 1) << "the lock's end lets it through";
 }
 
+TEST(CatalogModule, ACatalogAnotherConnectionHasWrittenIsInUseFromItsOpen) {
+    TempCatalog catalog;
+    // As the window of another daypaper after an edit: its write keeps the catalog
+    // locked, so that the settings of a new connection already wait for it.
+    CatalogModule window(catalog.path());
+    window.recentList();
+    window.sharedQuery.close();
+    window.sharedQuery.setSql("insert into image (image) values ('http://h/a.jpg')");
+    window.sharedQuery.execute({});
+    CatalogModule run(catalog.path());
+    EXPECT_THROW(run.imageLookup("http://h/a.jpg"), daypaper::catalog::CatalogInUse);
+    EXPECT_FALSE(run.connection.isOpen());
+}
+
 TEST(CatalogModule, ColumnsComeInDeclaredOrderAndNamesMatchWithoutCase) {
     TempCatalog catalog;
     catalog.insert({"http://h/a.jpg", "标题", "相关", "2026-12-01"});

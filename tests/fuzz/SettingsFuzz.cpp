@@ -1,12 +1,11 @@
 // daypaper.conf of any bytes: read without a crash or a hang, every warning names the
-// file, and the password of a proxy line is never echoed.
+// file, and no user information of an address is ever echoed, whatever line holds it.
 #include "app/Settings.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdint>
@@ -52,20 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& warning : warningsOf(bytes)) {
         FUZZ_CHECK(warning.contains(QStringLiteral("daypaper.conf")));
     }
-    // A proxy line's password (between "://" and the last "@" of its value), made a
-    // mark found nowhere else: no warning may show the mark.
+    // On any line, with or without "=", what stands between its first "://" and its
+    // last "@" may be a password: made a mark found nowhere else, no warning may show it.
     static const QByteArray mark = "Pw0rdMark";
-    static const QRegularExpression proxyLine(QStringLiteral("^[ \\t]*proxy[ \\t]*=(.*)$"),
-                                              QRegularExpression::MultilineOption);
-    const QString text = QString::fromUtf8(bytes);
-    for (auto match = proxyLine.globalMatch(text); match.hasNext();) {
-        const QString value = match.next().captured(1);
-        const qsizetype scheme = value.indexOf(QStringLiteral("://"));
-        const qsizetype at = value.lastIndexOf(u'@');
+    for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {
+        const qsizetype scheme = line.indexOf(QStringLiteral("://"));
+        const qsizetype at = line.lastIndexOf(u'@');
         if (scheme < 0 || at <= scheme + 3) {
             continue;
         }
-        const QByteArray secret = value.mid(scheme + 3, at - scheme - 3).toUtf8();
+        const QByteArray secret = line.mid(scheme + 3, at - scheme - 3).toUtf8();
         if (bytes.count(secret) != 1 || bytes.contains(mark)) {
             continue;
         }

@@ -294,13 +294,16 @@ TEST_F(Download, ACatalogHeldElsewhereOrTheProgramsEndIsSaidAsWhatItIs) {
         const char* what;
         std::function<void()> save;
         const char* logged;
+        QStringList statusLabels;
     } cases[] = {
         {"another daypaper holds the catalog",
          [] { throw daypaper::catalog::CatalogInUse("database is locked"); },
-         "daypaper.download warning: the catalog is in use by another daypaper: "},
+         "daypaper.download warning: the catalog is in use by another daypaper: ",
+         {"lbl1=图片目录正被另一个 daypaper 使用"}},
         {"the user closed the window",
          [] { throw daypaper::ProgramEnding("The user interface loop has ended"); },
-         "daypaper.download info: stopped, the program is ending: "},
+         "daypaper.download info: stopped, the program is ending: ",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,6 +315,7 @@ TEST_F(Download, ACatalogHeldElsewhereOrTheProgramsEndIsSaidAsWhatItIs) {
         EXPECT_EQ(log.matching(c.logged).size(), 1) << log.lines().join(u'\n').toStdString();
         EXPECT_TRUE(log.matching("download failed").isEmpty()) << log.lines().join(u'\n').toStdString();
         EXPECT_TRUE(saving.calls().filter("box ").isEmpty()) << "no download failed to show";
+        EXPECT_EQ(saving.calls().filter("lbl1="), c.statusLabels) << "no \"download failed\" either";
         EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "held.jpg") << "stored and set all the same";
     }
 }

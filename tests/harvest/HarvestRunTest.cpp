@@ -1,5 +1,6 @@
 // The harvest run against a scripted image service: the pages it reads, what it takes
 // from them, and how a new, a known or a failing run ends.
+#include "catalog/CatalogInUse.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/HttpClient.h"
 #include "harvest/ImageFolder.h"
@@ -129,6 +130,46 @@ TEST_F(Harvest, TheProgramsEndDuringTheLookUpIsNoFailure) {
     EXPECT_FALSE(run());
     EXPECT_TRUE(log.matching("warning").isEmpty()) << log.lines().join(u'\n').toStdString();
     EXPECT_EQ(log.matching("info: stopped, the program is ending: " + base() + "/closed.jpg").size(), 1)
+        << log.lines().join(u'\n').toStdString();
+}
+
+TEST_F(Harvest, ACatalogHeldElsewhereIsSaidAsSuchAndARunWithoutAWindowFetchesAllTheSame) {
+    for (const bool fetches : {false, true}) {
+        SCOPED_TRACE(fetches ? "a run without a window" : "a window's run");
+        FakeHttpServer service;
+        service.enqueue({htmlReply(kHomePage)});
+        service.enqueue({htmlReply(kSnippetPage)});
+        service.enqueue({archive("/held.jpg")});
+        RecordingHost held;
+        held.failing = {"lookup", "recent"};
+        held.failure = std::make_exception_ptr(daypaper::catalog::CatalogInUse("database is locked"));
+        held.fetchesWithoutCatalog = fetches;
+        daypaper::test::LogRecorder log;
+        const QString url = service.url({}) + "/held.jpg";
+        if (fetches) {
+            EXPECT_EQ(runHarvest(http, strings, held, service.url({})), DayPicture::New);
+            EXPECT_EQ(held.calls().mid(3), (QStringList{"lookup " + url, "download", "wait 10000", "arm"}));
+            EXPECT_TRUE(log.matching("warning").isEmpty()) << log.lines().join(u'\n').toStdString();
+        } else {
+            EXPECT_THROW(runHarvest(http, strings, held, service.url({})), daypaper::catalog::CatalogInUse);
+            EXPECT_EQ(held.calls().mid(3), QStringList{"lookup " + url});
+            EXPECT_EQ(log.matching("warning: the catalog is in use by another daypaper: " + url).size(), 1)
+                << log.lines().join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(log.matching("look-up failed").isEmpty()) << log.lines().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(Harvest, TheProgramsEndBeforeTheDownloadStartsIsNoFailure) {
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
+    server.enqueue({archive("/closing.jpg")});
+    host.failing = {"recent"};
+    host.failure = std::make_exception_ptr(daypaper::ProgramEnding("The user interface loop has ended"));
+    daypaper::test::LogRecorder log;
+    EXPECT_EQ(runHarvest(http, strings, host, base()), DayPicture::NotDownloaded);
+    EXPECT_TRUE(log.matching("warning").isEmpty()) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.matching("info: stopped, the program is ending: " + base() + "/closing.jpg").size(), 1)
         << log.lines().join(u'\n').toStdString();
 }
 

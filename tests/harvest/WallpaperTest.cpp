@@ -3,6 +3,7 @@
 #include "harvest/Wallpaper.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Error.h"
+#include "platform/ExitGuard.h"
 #include "platform/Registry.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
@@ -12,13 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 using daypaper::Error;
 using daypaper::harvest::setWallpaper;
@@ -349,4 +354,32 @@ TEST_F(Wallpaper, EachValueAndItsNameAreOnTheDiskWhenTheCallReturns) {
     EXPECT_EQ(value("Wallpaper"), "/x.jpg");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"TileWallPaper", "Wallpaper"}));
+}
+
+// The exit held while one update is under way and another waits behind it: in a process
+// of its own, as holding the exit is for good.
+TEST_F(Wallpaper, AnExitHeldDuringQueuedUpdatesEndsOnceBothValuesAreWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString started = tools.filePath("started");
+    EXPECT_EXIT(
+        {
+            // The first update's desktop tool stays a second, so that the exit comes
+            // while it runs and the second update waits behind it.
+            const daypaper::test::WallpaperCommandGuard slowTool(
+                {"sh", "-c", "touch \"$1\"; sleep 1", "sh", started});
+            const auto notWritten = [](const QString&) { std::_Exit(4); };
+            daypaper::harvest::setWallpaperWithoutWaiting("/first.jpg", notWritten);
+            daypaper::harvest::setWallpaperWithoutWaiting("/second.jpg", notWritten);
+            for (int waited = 0; !QFile::exists(started); waited += 10) {
+                if (waited > 10000) std::_Exit(5);
+                QThread::msleep(10);
+            }
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+                std::_Exit(6);  // the exit hangs
+            }).detach();
+            daypaper::platform::holdExit();
+            std::_Exit(value("Wallpaper") == "/second.jpg" && value("TileWallPaper") == "0" ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

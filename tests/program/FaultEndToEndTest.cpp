@@ -25,6 +25,16 @@ protected:
         serveTheDay(harbour);
     }
 
+    // Takes the catalog's write lock in another process until locker's input is closed,
+    // as a window of daypaper keeps it once it has written (an edit, or a row added).
+    void lockForWriting(QProcess& locker) {
+        locker.setWorkingDirectory(catalog.folder());
+        locker.start(QStringLiteral("sqlite3"), {QStringLiteral("image.db")});
+        ASSERT_TRUE(locker.waitForStarted());
+        locker.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        ASSERT_TRUE(waitFor([&] { return locker.readAllStandardOutput().contains("locked"); }));
+    }
+
     const QString harbour = QStringLiteral("OHR.Harbour_1920x1080.jpg");
 };
 
@@ -48,16 +58,14 @@ TEST_F(CatalogHeldElsewhere, SecondInstanceStoresThePictureButCannotCatalogueIt)
 
 TEST_F(CatalogHeldElsewhere, CatalogLockedByAnotherProcessEndsTheRunBeforeTheDownload) {
     QProcess locker;
-    locker.setWorkingDirectory(catalog.folder());
-    locker.start(QStringLiteral("sqlite3"), {QStringLiteral("image.db")});
-    ASSERT_TRUE(locker.waitForStarted());
-    locker.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-    ASSERT_TRUE(waitFor([&] { return locker.readAllStandardOutput().contains("locked"); }));
+    ASSERT_NO_FATAL_FAILURE(lockForWriting(locker));
 
     servePages();
     start();
-    // The look-up fails, so the run ends there: no download and no exit.
-    ASSERT_TRUE(waitForLog("catalog look-up failed: " + pictureUrl())) << logged.toStdString();
+    // The look-up fails, so the window's run ends there: no download and no exit.
+    ASSERT_TRUE(waitForLog("the catalog is in use by another daypaper: " + pictureUrl()))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains("look-up failed")) << logged.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_FALSE(QFileInfo::exists(bin.filePath("image")));
@@ -93,4 +101,31 @@ TEST_F(CatalogHeldElsewhere, ATimerRunSaysTheCatalogIsInUseAndItsRetryCatalogues
     EXPECT_EQ(catalog.scalar(
                   QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(harbour))),
               "1");
+}
+
+TEST_F(CatalogHeldElsewhere, ATimerRunStoresAndSetsThePictureWhileTheCatalogIsLockedForWriting) {
+    QProcess locker;
+    ASSERT_NO_FATAL_FAILURE(lockForWriting(locker));
+
+    serveTheDay();
+    QProcess timer;
+    start(timer, {"--background"});
+    ASSERT_TRUE(timer.waitForFinished(40000));
+    const QString err = QString::fromUtf8(timer.readAllStandardError());
+    EXPECT_EQ(timer.exitCode(), 1) << "the timer tries again later";
+    EXPECT_TRUE(err.contains("the catalog is in use by another daypaper: " + pictureUrl()))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("look-up failed")) << err.toStdString();
+    QFile picture(storedPicture());
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << err.toStdString();
+    EXPECT_EQ(picture.readAll(), kPicture);
+    QFile wallpaper(
+        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
+    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished());
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
+    EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
 }

@@ -39,6 +39,7 @@ public:
         if (onSave) onSave(entry);
     }
     void wait(int milliseconds) override { record(QStringLiteral("wait %1").arg(milliseconds)); }
+    bool fetchesWhenCatalogHeld() const override { return fetchesWithoutCatalog; }
     QList<catalog::CataloguedPicture> cataloguedPictures() override {
         record(QStringLiteral("rows"));
         return rows;
@@ -50,6 +51,7 @@ public:
     }
 
     int lookupRows = 0;
+    bool fetchesWithoutCatalog = false;
     QList<catalog::CataloguedPicture> rows;
     QStringList failing;
     std::exception_ptr failure;  // what a failing call raises, when set
