@@ -63,7 +63,7 @@ public:
     }
 
     void warn(int line, const QString& text) const {
-        const QString where = line > 0 ? QStringLiteral("%1:%2").arg(path_).arg(line) : path_;
+        const QString where = line > 0 ? QStringLiteral("%1:%2").arg(path_, QString::number(line)) : path_;
         qWarning("%s: %s", qPrintable(platform::logText(where)), qPrintable(text));
     }
 
@@ -291,8 +291,7 @@ int catchUpDaysOf(const SettingsFile& file) {
     if (!number || days < 0 || days > kMostCatchUpDays) {
         file.warn(raw->line, QStringLiteral("[picture] catch-up \"%1\" is not a number of days from 0 to %2; "
                                             "catching up none")
-                                 .arg(echoed(*value))
-                                 .arg(kMostCatchUpDays));
+                                 .arg(echoed(*value), QString::number(kMostCatchUpDays)));
         return 0;
     }
     return days;

@@ -21,7 +21,7 @@ namespace daypaper::platform {
 namespace {
 
 QString exitFailure(const QString& program, int status) {
-    return QStringLiteral("%1 ended with status %2").arg(program).arg(status);
+    return QStringLiteral("%1 ended with status %2").arg(program, QString::number(status));
 }
 
 // Spawn attributes and file actions, released on every path.
@@ -53,7 +53,9 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
     if (!tool.waitForFinished(kToolTimeoutMs)) {
         tool.kill();
         tool.waitForFinished();
-        return {{}, QStringLiteral("%1 did not end within %2 s").arg(program).arg(kToolTimeoutMs / 1000)};
+        return {{},
+                QStringLiteral("%1 did not end within %2 s")
+                    .arg(program, QString::number(kToolTimeoutMs / 1000))};
     }
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         return {{}, exitFailure(program, tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1)};

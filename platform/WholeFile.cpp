@@ -49,9 +49,10 @@ QString machineTag() {
 // from anything else in the folder and from a write under way.
 QString temporaryTemplate(const QString& path) {
     const QFileInfo info(path);
+    // One substitution: a "%1" in a folder's name is not a place for the next value.
     return QStringLiteral("%1/.%2.daypaper-%3.%4.XXXXXX")
-        .arg(info.absolutePath(), info.fileName(), machineTag())
-        .arg(QCoreApplication::applicationPid());
+        .arg(info.absolutePath(), info.fileName(), machineTag(),
+             QString::number(QCoreApplication::applicationPid()));
 }
 
 // Whether the temporary file named name is surely a leftover: its writer, a process of

@@ -22,9 +22,8 @@ QImage readRaster(const QString& path, const char* format, const QSize& size) {
     reader.setDecideFormatFromContent(false);
     if (const QSize full = reader.size(); qint64(full.width()) * full.height() > kMaxPixels) {
         throw Error(QStringLiteral("%1 is too large to show (%2 x %3 pixels)")
-                        .arg(QFileInfo(path).fileName())
-                        .arg(full.width())
-                        .arg(full.height()));
+                        .arg(QFileInfo(path).fileName(), QString::number(full.width()),
+                             QString::number(full.height())));
     }
     if (size.isValid()) {
         reader.setScaledSize(size);

@@ -348,3 +348,18 @@ TEST_F(SettingsFile, NoWarningShowsUserInformationWhateverLineItStandsOn) {
         EXPECT_FALSE(logged[0].contains("Pw@")) << logged[0].toStdString();
     }
 }
+
+TEST_F(SettingsFile, AWarningNamesTheFileAsItIsNamedWhateverItsFolderHolds) {
+    QTemporaryDir odd(QDir::tempPath() + "/a%2b-XXXXXX");
+    ASSERT_TRUE(odd.isValid());
+    environment.set("XDG_CONFIG_HOME", odd.path().toUtf8());
+    QDir().mkpath(odd.filePath("daypaper"));
+    QFile file(odd.filePath("daypaper/daypaper.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[picture]\ncatch-up=%2 days\n");
+    file.close();
+    readSettings(kCompiledIn);
+    EXPECT_EQ(logged, QStringList{file.fileName() +
+                                  ":2: [picture] catch-up \"%2 days\" is not a number of days from 0 to 7; "
+                                  "catching up none"});
+}

@@ -92,6 +92,21 @@ TEST_F(Download, NewPictureIsStoredMadeTheWallpaperShownAndCatalogued) {
     EXPECT_EQ(host.calls(), (QStringList{"lbl2=OHR.Lighthouse_1920x1080.jpg", "save", "lbl1=下载成功"}));
 }
 
+TEST_F(Download, AFolderWithPlaceMarksInItsNameIsAFolderLikeAnyOther) {
+    QTemporaryDir parent;
+    for (const char* folder : {"/pro%1g", "/a%2b%9c"}) {
+        SCOPED_TRACE(folder);
+        const daypaper::test::ImageFolderGuard odd(parent.path() + folder);
+        server.enqueue({picture()});
+        EXPECT_EQ(downloadPicture(http, host, entryAt(server.url("/odd.jpg"))),
+                  DownloadOutcome::NotOnTheDesktop);
+        QFile stored(parent.path() + folder + "/image/odd.jpg");
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), kPicture);
+        EXPECT_EQ(wallpaperValue("Wallpaper"), stored.fileName());
+    }
+}
+
 TEST_F(Download, AnExistingFileIsOverwritten) {
     QDir().mkpath(imageFolder());
     QFile old(imageFolder() + "same.jpg");
