@@ -31,8 +31,8 @@ using threads::handOff;
 void finish(int exitCode) {
     try {
         handOff([exitCode] { QCoreApplication::exit(exitCode); });
-    } catch (...) {
-        // The loop has ended already.
+    } catch (const ProgramEnding&) {
+        qCDebug(harvest::lcHarvest) << "outcome" << exitCode << "not used: the run has ended already";
     }
 }
 
@@ -54,10 +54,19 @@ public:
     }
     void startDownload(const harvest::DayEntry& entry) override {
         threads::startWorker([self = shared_from_this(), entry] {
-            // Success only when the desktop shows the picture.
-            finish(harvest::downloadPicture(*self->http_, *self, entry) == harvest::DownloadOutcome::Done
-                       ? 0
-                       : 1);
+            // Success only when the desktop shows the picture; whatever happens, the run
+            // ends with its outcome rather than waiting for the unit's time-out.
+            int exitCode = 1;
+            try {
+                exitCode =
+                    harvest::downloadPicture(*self->http_, *self, entry) == harvest::DownloadOutcome::Done
+                        ? 0
+                        : 1;
+            } catch (...) {
+                qCWarning(harvest::lcDownload).noquote()
+                    << "download ended early:" << platform::logText(currentErrorReason());
+            }
+            finish(exitCode);
         });
     }
     void armExitTimer() override {}

@@ -77,7 +77,16 @@ CatchUpOutcome catchUp(HttpClient& http, HarvestHost& host, std::vector<DayEntry
         }
     }
     if (outcome.added > 0) {
-        host.recentList();
+        // The days are stored and catalogued: a list that cannot be shown again changes
+        // neither that nor the run's outcome, which its caller must still report.
+        try {
+            host.recentList();
+        } catch (const ProgramEnding&) {
+            qCInfo(lcHarvest).noquote() << "recent list not reopened: the program is ending";
+        } catch (...) {
+            qCWarning(lcHarvest).noquote()
+                << "recent list not reopened:" << platform::logText(currentErrorReason());
+        }
         platform::showNotification({.summary = QCoreApplication::translate(
                                         "daypaper", "已添加 %n 张较早的图片", nullptr, outcome.added),
                                     .body = {},

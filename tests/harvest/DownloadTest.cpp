@@ -462,3 +462,32 @@ TEST_F(Download, WithoutKeepDaysEveryPictureStays) {
     EXPECT_EQ(imageFiles(), (QStringList{"new.jpg", "old.jpg"}));
     EXPECT_TRUE(host.calls().filter("rows").isEmpty());
 }
+
+TEST_F(Download, AnEarlierDayAddedEndsTheDownloadWithItsOutcomeEvenWhenTheListCannotBeReopened) {
+    const daypaper::test::WallpaperCommandGuard desktop({"true"});
+    const struct {
+        const char* what;
+        std::exception_ptr failure;
+    } cases[] = {
+        {"a failure", std::make_exception_ptr(daypaper::Error("disk I/O error"))},
+        {"the program's end",
+         std::make_exception_ptr(daypaper::ProgramEnding("The user interface loop has ended"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHost listless;
+        listless.failing = {"recent"};
+        listless.failure = c.failure;
+        daypaper::harvest::DayEntry today = entryAt(server.url("/today.jpg"));
+        daypaper::harvest::DayEntry earlier = entryAt(server.url("/earlier.jpg"));
+        earlier.day = QDate(2026, 12, 1);
+        today.earlierDays = {earlier};
+        QDir(imageFolder()).removeRecursively();
+        server.enqueue({picture()});
+        server.enqueue({picture()});
+        daypaper::harvest::DownloadOutcome outcome = DownloadOutcome::Failed;
+        EXPECT_NO_THROW(outcome = downloadPicture(http, listless, today));
+        EXPECT_EQ(outcome, DownloadOutcome::Done) << "both days are stored and catalogued";
+        EXPECT_EQ(listless.calls().filter("save").size(), 2);
+    }
+}
