@@ -10,6 +10,7 @@
 #include "harvest/Log.h"
 #include "harvest/RunCatalogEntry.h"
 #include "harvest/RunStrings.h"
+#include "harvest/TransferLimits.h"
 #include "platform/DataPlaces.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
@@ -110,6 +111,7 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
     // Workers may still run when the process ends: what they reach outlives this frame.
     auto strings = std::make_shared<harvest::RunStrings>();
     auto http = std::make_shared<harvest::HttpClient>();
+    http->setRunDeadline(std::chrono::steady_clock::now() + harvest::kRunTimeLimit);
     auto host = std::make_shared<BackgroundHost>(*catalog, strings, http);
     try {
         threads::startWorker([host, strings, http, serviceBaseAddress] {

@@ -228,6 +228,11 @@ void HttpClient::setTimeLimits(std::chrono::milliseconds page, std::chrono::mill
     pictureTimeLimit_ = picture;
 }
 
+void HttpClient::setRunDeadline(std::chrono::steady_clock::time_point deadline) {
+    const std::lock_guard guard(lock_);
+    runDeadline_ = deadline;
+}
+
 QByteArray HttpClient::cookieHeader(const QUrl& url) const {
     // Longer paths first, equal paths in the order they were stored (RFC 6265);
     // secure cookies are left out for plain http.
@@ -314,8 +319,12 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
 
 void HttpClient::run(const QString& address, Exchange& exchange, std::chrono::milliseconds timeLimit) {
     exchange.cookies = cookies_.get();
-    // One limit for the call, its redirects included.
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    // One limit for the call, its redirects included, within the run's.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= runDeadline_) {
+        throw Error(QStringLiteral("The run's time is up: it ends before its service's time limit"));
+    }
+    const auto deadline = std::min(now + timeLimit, runDeadline_);
     // The first request goes out with the caller's bytes; QUrl only resolves redirect
     // targets and reads scheme, host and user information.
     QUrl url(address);

@@ -51,6 +51,10 @@ public:
     // kPictureTimeLimitSeconds unless set); a call that takes longer fails.
     void setTimeLimits(std::chrono::milliseconds page, std::chrono::milliseconds picture);
 
+    // When the whole run must have ended: no call goes on past it, and a call made
+    // after it fails at once.
+    void setRunDeadline(std::chrono::steady_clock::time_point deadline);
+
     // The proxy of every client made from now on, from the settings: its address
     // (credentials in it go to the proxy only), or empty for none at all; nothing
     // means the environment's.
@@ -82,6 +86,7 @@ private:
     std::chrono::seconds lowSpeedTime_;
     std::chrono::milliseconds pageTimeLimit_;
     std::chrono::milliseconds pictureTimeLimit_;
+    std::chrono::steady_clock::time_point runDeadline_ = std::chrono::steady_clock::time_point::max();
     QByteArray testAuthorities_;
     std::optional<QByteArray> proxy_;
     std::unique_ptr<CookieJar> cookies_;

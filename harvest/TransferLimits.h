@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 namespace daypaper::harvest {
 
 // What the HTTP client allows a reply, in one place (the README names them too). A
@@ -19,8 +21,11 @@ inline constexpr long kLowSpeedSeconds = 30;
 inline constexpr long kConnectTimeoutSeconds = 30;
 // How long a page may take in all, redirects included, however fast it trickles in.
 inline constexpr long kPageTimeLimitSeconds = 2 * 60;
-// How long the picture may take in all: a run started by the daily timer ends well
-// within the service's 15 minutes.
+// How long the picture may take in all.
 inline constexpr long kPictureTimeLimitSeconds = 10 * 60;
+// How long the transfers of a run in the background may take together (pages, picture,
+// a size fallback, earlier days): it then ends cleanly within the daily timer's
+// 15 minutes, with time left for the desktop's tools and the catalog.
+inline constexpr std::chrono::minutes kRunTimeLimit{12};
 
 }  // namespace daypaper::harvest

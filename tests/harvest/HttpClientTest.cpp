@@ -288,6 +288,30 @@ TEST_F(Http, AReplyFastEnoughButEndlessFailsAtItsTimeLimit) {
     }
 }
 
+TEST_F(Http, NoCallGoesOnPastTheRunsDeadline) {
+    // Well within its own limits, a reply that keeps coming is cut at the run's end.
+    client.setRunDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(1500));
+    server.enqueue(
+        {"HTTP/1.1 200 OK\r\nContent-Length: 81920\r\n\r\n", false, 0, QByteArray(2048, 'x'), 40, 500});
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    try {
+        client.get(server.url("/slow.jpg"), stream);
+        ADD_FAILURE() << "the reply outlasts the run";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("timed out")) << e.what();
+    }
+    EXPECT_EQ(stream.size(), 0);
+    const std::size_t sent = server.requests().size();
+    try {
+        client.get(server.url("/"));
+        ADD_FAILURE() << "the run's time is up";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("The run's time is up")) << e.what();
+    }
+    EXPECT_EQ(server.requests().size(), sent) << "nothing is sent once the time is up";
+}
+
 TEST_F(Http, AddressWithUserInformationIsRefusedAndNoCredentialsAreSent) {
     server.enqueue(
         {redirectReply("http://user:secret@127.0.0.1:" + QByteArray::number(server.port()) + "/x")});
