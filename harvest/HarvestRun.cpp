@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace daypaper::harvest {
 
@@ -177,6 +178,12 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     if (!known.isEmpty() && !stored) {
         qCInfo(lcHarvest).noquote() << "picture catalogued but not stored, fetching it again:"
                                     << platform::logText(storedFile);
+        // Fetched as its row names it: at another size it would be stored under another
+        // name and catalogued twice.
+        if (known == entry.archiveUrl) {
+            entry.imageUrl = std::exchange(entry.archiveUrl, {});
+            imageUrl = entry.imageUrl;
+        }
     }
     if (!stored) {
         qCInfo(lcHarvest).noquote() << "new picture:" << platform::logText(imageUrl);

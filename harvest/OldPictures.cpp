@@ -58,9 +58,16 @@ QSet<QString> oldNames(HarvestHost& host, const QDate& firstKeptDay) {
     return old - kept;
 }
 
-void removeUnclaimed(const QString& path) {
+void removeUnclaimed(const QString& path, const QDate& firstKeptDay) {
     const std::lock_guard lock(claimLock);
-    if (claimedPictures().contains(path) || !QFileInfo(path).isFile()) {
+    const QFileInfo file(path);
+    if (claimedPictures().contains(path) || !file.isFile()) {
+        return;
+    }
+    // Stored again (fetched once more after a removal): its row keeps the first day it
+    // was catalogued, the file says when it was stored.
+    if (file.lastModified().date() >= firstKeptDay) {
+        qCInfo(lcDownload).noquote() << "old picture kept, stored again lately:" << platform::logText(path);
         return;
     }
     if (QFile::remove(path)) {
@@ -88,10 +95,11 @@ void removeOldPictures(HarvestHost& host, const QString& keptPath) {
         const QStringList spared{QFileInfo(keptPath).absoluteFilePath(),
                                  QFileInfo(currentWallpaper()).absoluteFilePath()};
         const QString folder = imageFolder();
-        for (const QString& name : oldNames(host, QDate::currentDate().addDays(-days))) {
+        const QDate firstKeptDay = QDate::currentDate().addDays(-days);
+        for (const QString& name : oldNames(host, firstKeptDay)) {
             const QString path = QFileInfo(folder + name).absoluteFilePath();
             if (!spared.contains(path)) {
-                removeUnclaimed(path);
+                removeUnclaimed(path, firstKeptDay);
             }
         }
     } catch (...) {

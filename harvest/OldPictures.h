@@ -20,8 +20,9 @@ bool olderThanKept(const QDate& day);
 // After a new picture was stored at keptPath and the desktop took it: removes the
 // stored pictures that only rows dated more than keep-days ago name, compared by the
 // stored file name. Spared: any name a row of the kept days names, a row whose date
-// cannot be read, keptPath, the current wallpaper and every claimed picture. The rows
-// stay. A failure is logged, never raised: the new picture is stored all the same.
+// cannot be read, a file stored (again) within the kept days, keptPath, the current
+// wallpaper and every claimed picture. The rows stay. A failure is logged, never raised: the new picture is
+// stored all the same.
 void removeOldPictures(HarvestHost& host, const QString& keptPath);
 
 // Marks the stored picture at path as in use for the rest of the run (shown, or made

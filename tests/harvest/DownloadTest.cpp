@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -398,10 +399,15 @@ public:
 
 TEST_F(Download, OldPicturesGoButNeverOneInUseOrOneAKeptRowNames) {
     QDir().mkpath(imageFolder());
-    for (const char* name :
-         {"old.jpg", "wallpaper.jpg", "stranger.jpg", "new.jpg", "shared.jpg", "odd.jpg", "clicked.jpg"}) {
+    for (const char* name : {"old.jpg", "wallpaper.jpg", "stranger.jpg", "new.jpg", "shared.jpg", "odd.jpg",
+                             "clicked.jpg", "again.jpg"}) {
         QFile file(imageFolder() + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // Stored when their rows were made, but for the one fetched again today.
+        if (QLatin1String(name) != "again.jpg") {
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::currentDateTime().addDays(-10), QFile::FileModificationTime));
+        }
     }
     const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
     ASSERT_TRUE(key);
@@ -419,13 +425,15 @@ TEST_F(Download, OldPicturesGoButNeverOneInUseOrOneAKeptRowNames) {
                  {server.url("/th?id=shared.jpg"), kept},
                  // A date that is not the program's own form says nothing of its age.
                  {server.url("/odd.jpg"), "15.12.2020"},
-                 {server.url("/clicked.jpg"), old}};
+                 {server.url("/clicked.jpg"), old},
+                 // Its row is old, but keep-days removed its file and a run stored it again.
+                 {server.url("/again.jpg"), old}};
     ASSERT_TRUE(daypaper::harvest::claimStoredPicture(imageFolder() + "clicked.jpg"));
 
     const KeepDaysGuard keep(3);
     daypaper::harvest::removeOldPictures(host, imageFolder() + "new.jpg");
-    EXPECT_EQ(imageFiles(), (QStringList{"clicked.jpg", "new.jpg", "odd.jpg", "shared.jpg", "stranger.jpg",
-                                         "wallpaper.jpg"}));
+    EXPECT_EQ(imageFiles(), (QStringList{"again.jpg", "clicked.jpg", "new.jpg", "odd.jpg", "shared.jpg",
+                                         "stranger.jpg", "wallpaper.jpg"}));
     EXPECT_EQ(host.calls(), QStringList{"rows"});
     EXPECT_FALSE(daypaper::harvest::claimStoredPicture(imageFolder() + "old.jpg"))
         << "a removed picture cannot be shown or set";

@@ -399,6 +399,23 @@ TEST_F(Harvest, AChosenSizeIsAskedForByTheArchivesUrlbaseAndKnownAtEitherAddress
     }
 }
 
+TEST_F(Harvest, APictureCataloguedAtTheArchivesAddressWhoseFileIsGoneIsFetchedThereAgain) {
+    // The row names the archive's own picture: fetched at a chosen size it would be
+    // catalogued a second time, under another name.
+    const QString archived = base() + "/th?id=OHR.Lighthouse_1920x1080.jpg";
+    const PictureSizeGuard size("UHD");
+    host.rowsOf = [&](const QString& url) { return url == archived ? 1 : 0; };
+    std::vector<daypaper::harvest::DayEntry> started;
+    host.onStartDownload = [&](const daypaper::harvest::DayEntry& entry) { started.push_back(entry); };
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
+    server.enqueue({archiveWithBase("/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x", "/th?id=OHR.Lighthouse")});
+    EXPECT_EQ(runHarvest(http, strings, host, base()), DayPicture::New);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].imageUrl, archived);
+    EXPECT_TRUE(started[0].archiveUrl.isEmpty());
+}
+
 TEST(PictureSizeSetting, ScreenMeansUhdOnlyOnAScreenWiderThan1920Pixels) {
     using daypaper::harvest::chosenPictureSize;
     const struct {

@@ -4,6 +4,8 @@
 #include "tests/support/Tinyproxy.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 
 using daypaper::test::FakeHttpServer;
 using daypaper::test::headerValue;
@@ -37,12 +39,15 @@ protected:
                                       "\"urlbase\":\"/th?id=OHR.Lighthouse\"}]}")});
     }
     // Empty files of these names in the program's image folder, which it makes.
-    void storeEmptyPictures(const QStringList& names) {
+    // Pictures earlier runs stored, storedDaysAgo.
+    void storeEmptyPictures(const QStringList& names, int storedDaysAgo = 10) {
         const QDir images(bin.filePath("image"));
         ASSERT_TRUE(images.mkpath("."));
         for (const QString& name : names) {
             QFile file(images.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-storedDaysAgo),
+                                         QFile::FileModificationTime));
         }
     }
     static QString daysAgo(int days) { return QDate::currentDate().addDays(-days).toString(Qt::ISODate); }
@@ -141,6 +146,25 @@ TEST_F(Settings, KeepDaysSparesEveryFileAKeptRowOrAnUnreadableDateNamesAndIsNotS
         images.entryList(QDir::Files, QDir::Name),
         (QStringList{"OHR.Lighthouse_1920x1080.jpg", "OHR.Shared_1920x1080.jpg", "OHR.Typed_1920x1080.jpg"}))
         << err.toStdString();
+}
+
+TEST_F(Settings, KeepDaysKeepsAPictureFetchedAgainAsStoredOnTheDayItCameBack) {
+    // Catalogued long ago, its file removed by keep-days; the service offers it again.
+    catalog.insert({pictureUrl(), "灯塔", "", daysAgo(30)});
+    catalog.disconnect();
+    serveTheDay();
+    runWith("[picture]\nkeep-days=7\n");
+    ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(storedPicture()));
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1") << "the same picture, one row";
+
+    // The next day's run: yesterday's wallpaper is a picture of the kept days.
+    const QString harbour = QStringLiteral("OHR.Harbour_1920x1080.jpg");
+    serveTheDay(harbour);
+    runWith("[picture]\nkeep-days=7\n");
+    ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storedPicture(harbour)));
+    EXPECT_TRUE(QFileInfo::exists(storedPicture())) << err.toStdString();
 }
 
 TEST_F(Settings, KeepDaysRemovesNothingWhenTheDesktopDidNotTakeTheNewPicture) {

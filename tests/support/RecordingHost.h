@@ -12,7 +12,7 @@ namespace daypaper::test {
 
 // Stands in for the main window: records every call in order ("lbl1=...", "lookup ...",
 // "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save", "rows")
-// and answers the look-up with lookupRows and the catalog's rows with rows.
+// and answers the look-up with rowsOf or lookupRows and the catalog's rows with rows.
 // A call listed in failing raises an error.
 class RecordingHost : public harvest::HarvestHost {
 public:
@@ -22,7 +22,7 @@ public:
     }
     int imageLookup(const QString& url) override {
         record(QStringLiteral("lookup ") + url);
-        return lookupRows;
+        return rowsOf ? rowsOf(url) : lookupRows;
     }
     void recentList() override { record(QStringLiteral("recent")); }
     void startDownload(const harvest::DayEntry& entry) override {
@@ -51,6 +51,7 @@ public:
     }
 
     int lookupRows = 0;
+    std::function<int(const QString&)> rowsOf;  // the look-up's answer by address, when set
     bool fetchesWithoutCatalog = false;
     QList<catalog::CataloguedPicture> rows;
     QStringList failing;
