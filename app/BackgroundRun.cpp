@@ -81,6 +81,13 @@ public:
     QList<catalog::CataloguedPicture> cataloguedPictures() override {
         return handOff([this] { return catalog_.cataloguedPictures(); });
     }
+    bool isCatalogued(const QString& url) override {
+        return handOff([this, url] { return catalog_.isCatalogued(url); });
+    }
+    bool addEarlierDay(const harvest::DayEntry& day) override {
+        return handOff(
+            [this, &day] { return catalog_.addEarlierDay(day.imageUrl, day.caption, day.explain, day.day); });
+    }
     // The window's run waits before arming its exit; here the download's end is the exit.
     void wait(int) override {}
     // The day's picture matters more than its row, which a later run adds.

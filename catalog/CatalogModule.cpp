@@ -6,6 +6,8 @@
 #include "platform/Error.h"
 #include "platform/LogText.h"
 
+#include <sqlite3.h>
+
 namespace daypaper::catalog {
 
 CatalogModule::CatalogModule(QString database, QObject* parent)
@@ -66,6 +68,27 @@ QList<CataloguedPicture> CatalogModule::cataloguedPictures() {
         pictures.append({statement.value(0).toString(), statement.value(1).toString()});
     }
     return pictures;
+}
+
+bool CatalogModule::isCatalogued(const QString& url) {
+    connection.open();
+    SqliteStatement statement(connection, QStringLiteral("select 1 from image where image = ? limit 1"));
+    statement.bind(1, url);
+    return statement.step();
+}
+
+bool CatalogModule::addEarlierDay(const QString& url, const QString& caption, const QString& explain,
+                                  const QDate& day) {
+    connection.open();
+    SqliteStatement statement(
+        connection, QStringLiteral("insert into image (image, caption, explain, date) select ?, ?, ?, ? "
+                                   "where not exists (select 1 from image where image = ?)"));
+    const QList<QVariant> values{url, caption, explain, day.toString(QStringLiteral("yyyy-MM-dd")), url};
+    for (int i = 0; i < values.size(); ++i) {
+        statement.bind(i + 1, values[i]);
+    }
+    statement.execute();
+    return sqlite3_changes(connection.handle()) > 0;
 }
 
 QString CatalogModule::currentText(int field) const {

@@ -6,6 +6,7 @@
 #include "catalog/SqlWaitSignal.h"
 #include "catalog/SqliteConnection.h"
 
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -31,6 +32,12 @@ public:
     // The address and date of every row that has an address, read by a statement of
     // its own: the shared query and the grid stay as they are.
     QList<CataloguedPicture> cataloguedPictures();
+    // Whether a row has the address url, and the adding of an earlier day's row unless
+    // one has its address (true when added), each by statements of their own: the grid,
+    // its current row and an edit being typed stay as they are while earlier days come.
+    // The adding is one statement, so that two runs never add one day twice.
+    bool isCatalogued(const QString& url);
+    bool addEarlierDay(const QString& url, const QString& caption, const QString& explain, const QDate& day);
 
     // Posts an edit under way, so that what the user typed is not lost when the rows
     // are replaced or the window closes. A post that fails is logged and the edit

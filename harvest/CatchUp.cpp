@@ -25,8 +25,8 @@ QString& chosenMarket() {
 }
 
 bool catalogued(HarvestHost& host, const DayEntry& day) {
-    return host.imageLookup(day.imageUrl) > 0 ||
-           (!day.archiveUrl.isEmpty() && host.imageLookup(day.archiveUrl) > 0);
+    return host.isCatalogued(day.imageUrl) ||
+           (!day.archiveUrl.isEmpty() && host.isCatalogued(day.archiveUrl));
 }
 
 }  // namespace
@@ -64,7 +64,12 @@ CatchUpOutcome catchUp(HttpClient& http, HarvestHost& host, std::vector<DayEntry
             }
             QString fileName;
             const QString path = storeDayPicture(http, day, fileName);
-            host.saveCatalogEntry(day);
+            // Another catch-up (the window's and the timer's, or a second run) may
+            // have added it meanwhile: it is counted by the one that did.
+            if (!host.addEarlierDay(day)) {
+                qCInfo(lcHarvest).noquote() << "earlier day" << date << "added by another run meanwhile";
+                continue;
+            }
             ++outcome.added;
             qCInfo(lcHarvest).noquote() << "earlier day" << date << "added:" << platform::logText(path);
         } catch (const ProgramEnding&) {

@@ -34,6 +34,11 @@ public:
     virtual void saveCatalogEntry(const DayEntry& entry) = 0;
     // Every row's address and date (CatalogModule::cataloguedPictures).
     virtual QList<catalog::CataloguedPicture> cataloguedPictures() = 0;
+    // For catch-up, leaving the browsed rows alone (CatalogModule::isCatalogued and
+    // addEarlierDay): whether a row has the address, and the earlier day's row added
+    // unless one has its address, true when this call added it.
+    virtual bool isCatalogued(const QString& url) = 0;
+    virtual bool addEarlierDay(const DayEntry& day) = 0;
     // Blocks the calling worker; never the user interface thread.
     virtual void wait(int milliseconds) = 0;
     // Whether the run still fetches the day's picture and makes it the wallpaper when

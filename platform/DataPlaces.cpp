@@ -61,8 +61,11 @@ QString catalogFile() {
             QFile source(shipped);
             if (source.open(QIODevice::ReadOnly)) {
                 makeFolder(userDataFolder());
-                writeWholeFile(catalog, source.readAll());
-                QFile::setPermissions(catalog, QFile::ReadOwner | QFile::WriteOwner);
+                // Two first starts at once: the one that comes second must not put an
+                // empty catalog in place of the one the first already uses.
+                if (writeNewWholeFile(catalog, source.readAll())) {
+                    QFile::setPermissions(catalog, QFile::ReadOwner | QFile::WriteOwner);
+                }
             }
         } catch (const Error& error) {
             qWarning("%s", qPrintable(logText(error.message())));

@@ -93,11 +93,35 @@ void removeLeftovers(const QString& path) {
     }
 }
 
-}  // namespace
+// Gives the finished temporary file at from the name path unless a file has it; false
+// when one has.
+bool placeUnlessPresent(const QString& path, const QByteArray& from) {
+    const QByteArray to = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        fail(path, systemError());
+    }
+    // A file system that cannot rename so: a link is made only where no name is.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    fail(path, systemError());
+}
+
+enum class Existing { Replace, Keep };
 
 // Not QSaveFile: it does not report a failed flush or sync, nor sync the folder. The
-// temporary file goes with file on every failure.
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
+// temporary file goes with file on every failure, and when an existing file is kept.
+bool writeWhole(const QString& path, const QByteArray& bytes, Existing existing) {
     WriteInProgress noExitNow;
     removeLeftovers(path);
     QTemporaryFile file(temporaryTemplate(path));
@@ -115,9 +139,13 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         fail(path, systemError());
     }
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) !=
-        0) {
-        fail(path, systemError());
+    const QByteArray temporary = QFile::encodeName(file.fileName());
+    if (existing == Existing::Replace) {
+        if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+            fail(path, systemError());
+        }
+    } else if (!placeUnlessPresent(path, temporary)) {
+        return false;
     }
     file.setAutoRemove(false);
     // A rename is only durable once the folder that holds the name is synced.
@@ -126,6 +154,17 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     } catch (const Error& error) {
         fail(path, error.message());
     }
+    return true;
+}
+
+}  // namespace
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    writeWhole(path, bytes, Existing::Replace);
+}
+
+bool writeNewWholeFile(const QString& path, const QByteArray& bytes) {
+    return writeWhole(path, bytes, Existing::Keep);
 }
 
 }  // namespace daypaper::platform

@@ -12,4 +12,9 @@ namespace daypaper::platform {
 // write in half.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
+// The same for a file that must not replace one: written only when no file has the
+// name path as the write ends (a file another process made meanwhile stays as it is,
+// even when that process has it open). Returns whether it was written.
+bool writeNewWholeFile(const QString& path, const QByteArray& bytes);
+
 }  // namespace daypaper::platform

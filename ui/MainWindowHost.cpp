@@ -70,6 +70,16 @@ QList<catalog::CataloguedPicture> MainWindowHost::cataloguedPictures() {
     return handOff([this] { return form().catalog().cataloguedPictures(); });
 }
 
+bool MainWindowHost::isCatalogued(const QString& url) {
+    return handOff([this, url] { return form().catalog().isCatalogued(url); });
+}
+
+bool MainWindowHost::addEarlierDay(const harvest::DayEntry& day) {
+    return handOff([this, &day] {
+        return form().catalog().addEarlierDay(day.imageUrl, day.caption, day.explain, day.day);
+    });
+}
+
 void MainWindowHost::wait(int milliseconds) {
     if (wait_) {
         wait_(milliseconds);

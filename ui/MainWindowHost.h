@@ -25,6 +25,8 @@ public:
     void showExplainText(const QString& text) override;
     void saveCatalogEntry(const harvest::DayEntry& entry) override;
     QList<catalog::CataloguedPicture> cataloguedPictures() override;
+    bool isCatalogued(const QString& url) override;
+    bool addEarlierDay(const harvest::DayEntry& day) override;
     void wait(int milliseconds) override;
     bool fetchesWhenCatalogHeld() const override { return false; }
 

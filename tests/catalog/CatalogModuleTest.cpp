@@ -338,3 +338,32 @@ TEST(CatalogModule, AnEditUnderWayIsSavedBeforeTheRowsAreReplacedAndAFailedSaveI
     EXPECT_EQ(dm.sharedQuery.state(), daypaper::catalog::Dataset::State::Browse)
         << "the failed edit is dropped";
 }
+
+TEST(CatalogModule, EarlierDaysAreLookedUpAndAddedOnceWithoutTouchingTheGridOrAnEditBeingTyped) {
+    TempCatalog catalog;
+    catalog.insert({"http://h/1.jpg", "one", "", "2026-12-14"});
+    catalog.insert({"http://h/2.jpg", "two", "", "2026-12-15"});
+    catalog.disconnect();
+    CatalogModule dm(catalog.path());
+    dm.fullList();
+    dm.sharedQuery.setCurrentRow(1);
+    dm.sharedQuery.edit();
+    dm.sharedQuery.setValue(dm.sharedQuery.fieldIndex("caption"), "typ");
+
+    EXPECT_TRUE(dm.isCatalogued("http://h/1.jpg"));
+    EXPECT_FALSE(dm.isCatalogued("http://h/0.jpg"));
+    EXPECT_TRUE(dm.addEarlierDay("http://h/0.jpg", "zero", "its story", QDate(2026, 12, 13)));
+    // Another catch-up, here or in another daypaper, found the day missing as well.
+    EXPECT_FALSE(dm.addEarlierDay("http://h/0.jpg", "zero again", "", QDate(2026, 12, 13)));
+
+    EXPECT_EQ(dm.sharedQuery.state(), daypaper::catalog::Dataset::State::Edit) << "the edit goes on";
+    EXPECT_EQ(dm.sharedQuery.currentRow(), 1);
+    EXPECT_EQ(dm.currentSecondColumn(), "typ");
+    EXPECT_EQ(dm.sharedQuery.rowCount(), 2) << "the grid shows what it showed";
+    EXPECT_EQ(dm.savePendingEdit(), std::nullopt);
+    EXPECT_EQ(daypaper::test::scalar(
+                  dm.connection.handle(),
+                  "select group_concat(caption || '|' || explain || '|' || date, ';') from image "
+                  "order by id"),
+              "typ||2026-12-14;two||2026-12-15;zero|its story|2026-12-13");
+}

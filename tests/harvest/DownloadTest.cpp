@@ -1,6 +1,7 @@
 // The download worker's body against a scripted service: the stored picture, the
 // wallpaper values, the labels and catalog save, and each failure the user is told of.
 #include "catalog/CatalogInUse.h"
+#include "harvest/CatchUp.h"
 #include "harvest/DayEntry.h"
 #include "harvest/Download.h"
 #include "harvest/FileNaming.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -496,6 +498,29 @@ TEST_F(Download, AnEarlierDayAddedEndsTheDownloadWithItsOutcomeEvenWhenTheListCa
         daypaper::harvest::DownloadOutcome outcome = DownloadOutcome::Failed;
         EXPECT_NO_THROW(outcome = downloadPicture(http, listless, today));
         EXPECT_EQ(outcome, DownloadOutcome::Done) << "both days are stored and catalogued";
-        EXPECT_EQ(listless.calls().filter("save").size(), 2);
+        EXPECT_EQ(listless.calls().filter(QRegularExpression("^(save|earlier )")).size(), 2);
+    }
+}
+
+TEST_F(Download, CatchUpCountsOnlyTheDaysItAddedAndLeavesTheBrowsedRowsAlone) {
+    for (const bool addedElsewhere : {false, true}) {
+        SCOPED_TRACE(addedElsewhere ? "another run added the day first" : "alone");
+        RecordingHost catchingUp;
+        catchingUp.earlierDaysAddedElsewhere = addedElsewhere;
+        daypaper::harvest::DayEntry earlier = entryAt(server.url("/earlier.jpg"));
+        earlier.day = QDate(2026, 12, 1);
+        QDir(imageFolder()).removeRecursively();
+        server.enqueue({picture()});
+        const auto outcome =
+            daypaper::harvest::catchUp(http, catchingUp, {earlier}, std::chrono::steady_clock::now());
+        EXPECT_EQ(outcome.added, addedElsewhere ? 0 : 1);
+        EXPECT_EQ(outcome.failed, 0);
+        const QStringList calls = catchingUp.calls();
+        EXPECT_EQ(calls.mid(0, 2), (QStringList{"catalogued " + server.url("/earlier.jpg"),
+                                                "earlier " + server.url("/earlier.jpg")}));
+        EXPECT_EQ(calls.contains("recent"), !addedElsewhere)
+            << "the list is shown again only for a day added";
+        EXPECT_TRUE(calls.filter(QRegularExpression("^(lookup|save)")).isEmpty())
+            << "the grid and an edit being typed are left alone";
     }
 }

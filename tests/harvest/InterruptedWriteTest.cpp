@@ -59,6 +59,34 @@ TEST(InterruptedWrite, AWriteStillUnderWayKeepsItsTemporaryFile) {
     EXPECT_EQ(written.readAll(), "written");
 }
 
+TEST(InterruptedWrite, ANewFileNeverReplacesOneMadeWhileItWasWritten) {
+    // Two first starts copy the shipped catalog at once; the second one's copy must not
+    // take the place of the catalog the first already uses.
+    QTemporaryDir folder;
+    QProcess writer;
+    writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("image.db"), "stop-new"});
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return filesIn(folder).size() == 1; })) << "the writer reached its rename";
+    QFile inUse(folder.filePath("image.db"));
+    ASSERT_TRUE(inUse.open(QIODevice::WriteOnly));
+    inUse.write("the first start's rows");
+    inUse.flush();
+
+    ::kill(pid_t(writer.processId()), SIGCONT);
+    ASSERT_TRUE(writer.waitForFinished());
+    EXPECT_EQ(writer.exitCode(), 3) << "it says it did not write";
+    EXPECT_EQ(filesIn(folder), QStringList{"image.db"}) << "and left no temporary file";
+    QFile kept(folder.filePath("image.db"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the first start's rows");
+
+    EXPECT_TRUE(daypaper::platform::writeNewWholeFile(folder.filePath("new.db"), "new"));
+    EXPECT_FALSE(daypaper::platform::writeNewWholeFile(folder.filePath("new.db"), "newer"));
+    QFile first(folder.filePath("new.db"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), "new");
+}
+
 TEST(InterruptedWrite, AnUnlockedTemporaryFileIsRemovedOnlyWhenSurelyALeftover) {
     // Where a file system cannot make unnamed files, a writer's temporary file has its
     // name a moment before its lock: only a dead writer's, or an old one, may go.

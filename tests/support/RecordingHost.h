@@ -11,7 +11,8 @@
 namespace daypaper::test {
 
 // Stands in for the main window: records every call in order ("lbl1=...", "lookup ...",
-// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save", "rows")
+// "recent", "download", "wait 10000", "arm", "box ...", "memo ...", "save", "rows",
+// "catalogued ...", "earlier ...")
 // and answers the look-up with rowsOf or lookupRows and the catalog's rows with rows.
 // A call listed in failing raises an error.
 class RecordingHost : public harvest::HarvestHost {
@@ -40,6 +41,14 @@ public:
     }
     void wait(int milliseconds) override { record(QStringLiteral("wait %1").arg(milliseconds)); }
     bool fetchesWhenCatalogHeld() const override { return fetchesWithoutCatalog; }
+    bool isCatalogued(const QString& url) override {
+        record(QStringLiteral("catalogued ") + url);
+        return rowsOf ? rowsOf(url) > 0 : lookupRows > 0;
+    }
+    bool addEarlierDay(const harvest::DayEntry& day) override {
+        record(QStringLiteral("earlier ") + day.imageUrl);
+        return !earlierDaysAddedElsewhere;
+    }
     QList<catalog::CataloguedPicture> cataloguedPictures() override {
         record(QStringLiteral("rows"));
         return rows;
@@ -53,6 +62,7 @@ public:
     int lookupRows = 0;
     std::function<int(const QString&)> rowsOf;  // the look-up's answer by address, when set
     bool fetchesWithoutCatalog = false;
+    bool earlierDaysAddedElsewhere = false;  // another run added each earlier day first
     QList<catalog::CataloguedPicture> rows;
     QStringList failing;
     std::exception_ptr failure;  // what a failing call raises, when set
