@@ -20,7 +20,38 @@ QRegularExpressionMatch search(const QString& pattern, const QString& text) {
     return QRegularExpression(pattern).match(text);
 }
 
+QJsonArray archiveImages(const QString& page) {
+    const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
+    return document.object().value(QLatin1String("images")).toArray();
+}
+
+// A text of an archive day: a non-empty JSON string, else nothing.
+std::optional<QString> text(const QJsonObject& day, const char* key) {
+    const QJsonValue value = day.value(QLatin1String(key));
+    return value.isString() && !value.toString().trimmed().isEmpty() ? std::optional(value.toString())
+                                                                     : std::nullopt;
+}
+
 }  // namespace
+
+ArchiveEntry parseArchivePage(const QString& page) {
+    const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
+    const QJsonValue images = document.object().value(QLatin1String("images"));
+    if (!document.isObject() || !images.isArray() || images.toArray().isEmpty()) {
+        throw Error(QStringLiteral("The picture archive holds no images"));
+    }
+    const QJsonValue first = images.toArray().at(0);
+    const QJsonValue url = first.toObject().value(QLatin1String("url"));
+    if (!first.isObject() || url.isUndefined()) {
+        throw Error(QStringLiteral("The picture archive holds no images[0].url"));
+    }
+    const QJsonObject day = first.toObject();
+    const QJsonValue urlBase = day.value(QLatin1String("urlbase"));
+    return {url.toVariant().toString(),
+            urlBase.isString() && !urlBase.toString().isEmpty() ? std::optional(urlBase.toString())
+                                                                : std::nullopt,
+            text(day, "copyright"), text(day, "title")};
+}
 
 HomePage parseHomePage(const QString& page) {
     HomePage home;
@@ -44,39 +75,6 @@ std::optional<QString> parseSnippetPage(const QString& page) {
     }
     return std::nullopt;
 }
-
-ArchiveEntry parseArchivePage(const QString& page) {
-    const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
-    const QJsonValue images = document.object().value(QLatin1String("images"));
-    if (!document.isObject() || !images.isArray() || images.toArray().isEmpty()) {
-        throw Error(QStringLiteral("The picture archive holds no images"));
-    }
-    const QJsonValue first = images.toArray().at(0);
-    const QJsonValue url = first.toObject().value(QLatin1String("url"));
-    if (!first.isObject() || url.isUndefined()) {
-        throw Error(QStringLiteral("The picture archive holds no images[0].url"));
-    }
-    const QJsonValue urlBase = first.toObject().value(QLatin1String("urlbase"));
-    return {url.toVariant().toString(), urlBase.isString() && !urlBase.toString().isEmpty()
-                                            ? std::optional(urlBase.toString())
-                                            : std::nullopt};
-}
-
-namespace {
-
-QJsonArray archiveImages(const QString& page) {
-    const QJsonDocument document = QJsonDocument::fromJson(page.toUtf8());
-    return document.object().value(QLatin1String("images")).toArray();
-}
-
-// A text of an archive day: a non-empty JSON string, else nothing.
-std::optional<QString> text(const QJsonObject& day, const char* key) {
-    const QJsonValue value = day.value(QLatin1String(key));
-    return value.isString() && !value.toString().trimmed().isEmpty() ? std::optional(value.toString())
-                                                                     : std::nullopt;
-}
-
-}  // namespace
 
 QList<ArchiveDay> parseEarlierArchiveDays(const QString& page) {
     const QJsonArray images = archiveImages(page);

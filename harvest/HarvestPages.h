@@ -23,10 +23,13 @@ HomePage parseHomePage(const QString& page);
 std::optional<QString> parseSnippetPage(const QString& page);
 
 // The first picture of the archive's JSON: its address (images[0].url) and, when the
-// archive gives it, the address without its size (images[0].urlbase).
+// archive gives them, the address without its size (images[0].urlbase), its caption
+// with its credit (copyright) and its title.
 struct ArchiveEntry {
     QString url;
     std::optional<QString> urlBase;
+    std::optional<QString> copyright;
+    std::optional<QString> title;
 };
 
 // Raises an Error when the archive holds no images[0].url.

@@ -4,6 +4,7 @@
 #include "harvest/CatchUp.h"
 #include "harvest/DayNotifications.h"
 #include "harvest/DelimitedSplit.h"
+#include "harvest/EditionPages.h"
 #include "harvest/FileNaming.h"
 #include "harvest/HarvestHost.h"
 #include "harvest/HarvestPages.h"
@@ -65,6 +66,16 @@ void setSize(DayEntry& entry, const std::optional<QString>& urlBase, const QStri
     entry.imageUrl = serviceBaseAddress + sizedPictureAddress(*urlBase, size);
 }
 
+// The text a page gave, else the archive's, made the run-wide one; else the run-wide one.
+QString textOf(RunStrings& strings, RunStrings::Name name, const std::optional<QString>& fromPage,
+               const std::optional<QString>& fromArchive) {
+    if (const auto& text = fromPage ? fromPage : fromArchive) {
+        strings.set(name, *text);
+        return *text;
+    }
+    return strings.get(name);
+}
+
 }  // namespace
 
 DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
@@ -74,30 +85,13 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.setLabel(Label::Date, {QT_TRANSLATE_NOOP("daypaper", "今天："),
                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
 
-    // What this run found; a value it did not find is the run-wide one as it stands.
+    // What this run found; a text neither the pages nor the archive gave is the run-wide
+    // one as it stands.
     DayEntry entry;
     const QString chosenMarket = market();
-    QString page;
-    // With a market, the archive gives the texts too: the edition's own pages are not read.
-    if (chosenMarket.isEmpty()) {
-        page = fetchPage(http, serviceBaseAddress + u'/');
-        const HomePage home = parseHomePage(page);
-        if (home.caption) {
-            strings.set(RunStrings::ImageCaption, *home.caption);
-            entry.caption = *home.caption;
-        } else {
-            entry.caption = strings.get(RunStrings::ImageCaption);
-        }
-
-        page = fetchPage(http, serviceBaseAddress + QStringLiteral("/cnhp/life?IID=SERP.") + home.dateId +
-                                   QStringLiteral("&IG=") + home.igValue);
-        if (const auto explain = parseSnippetPage(page)) {
-            strings.set(RunStrings::ImageExplain, *explain);
-            entry.explain = *explain;
-        } else {
-            entry.explain = strings.get(RunStrings::ImageExplain);
-        }
-    }
+    // With a market, the archive gives the texts: the edition's own pages are not read.
+    const EditionTexts pages =
+        chosenMarket.isEmpty() ? readEditionPages(http, serviceBaseAddress) : EditionTexts{};
 
     const int earlierDays = catchUpDays();
     QString archiveUrl = serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=") +
@@ -105,7 +99,7 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     if (!chosenMarket.isEmpty()) {
         archiveUrl += QStringLiteral("&mkt=") + chosenMarket;
     }
-    page = fetchPage(http, archiveUrl);
+    const QString page = fetchPage(http, archiveUrl);
     if (!chosenMarket.isEmpty()) {
         std::tie(entry.caption, entry.explain) =
             logged("look-up failed:", archiveUrl, [&] { return parseArchiveTexts(page); });
@@ -116,6 +110,10 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     // run's.
     const ArchiveEntry archive =
         logged("look-up failed:", archiveUrl, [&] { return parseArchivePage(page); });
+    if (chosenMarket.isEmpty()) {
+        entry.caption = textOf(strings, RunStrings::ImageCaption, pages.caption, archive.copyright);
+        entry.explain = textOf(strings, RunStrings::ImageExplain, pages.explain, archive.title);
+    }
     QString imageUrl = archive.url;
     strings.set(RunStrings::ImageUrl, imageUrl);
     const QStringList items = delimitedSplit(imageUrl, u'&');

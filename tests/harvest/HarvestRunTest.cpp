@@ -191,30 +191,105 @@ TEST_F(Harvest, ADownloadGetsTheValuesOfItsOwnRunWhateverALaterRunWrites) {
     EXPECT_EQ(started[0].caption, "海边的灯塔 (© 摄影师/Getty Images)");
     EXPECT_EQ(started[0].explain, "灯塔的故事\n第二行");
 
-    // A run whose pages match nothing takes the run-wide values as they stand.
-    server.enqueue({htmlReply("<p></p>")});
+    // A run whose pages match nothing takes the archive's texts, else the run-wide
+    // values as they stand.
     server.enqueue({htmlReply("<p></p>")});
     server.enqueue({archive("/q.jpg")});
     ASSERT_TRUE(run());
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[1].imageUrl, base() + "/q.jpg");
-    EXPECT_EQ(started[1].caption, "later caption");
+    EXPECT_EQ(started[1].caption, "x") << "the archive's";
     EXPECT_EQ(started[1].explain, "later explain");
 }
 
-TEST_F(Harvest, PagesWithoutMatchesKeepEarlierValuesAndLeaveTheSnippetAddressEmpty) {
+TEST_F(Harvest, TextsNeitherThePagesNorTheArchiveGiveKeepTheirEarlierValues) {
     strings.set(RunStrings::ImageCaption, "earlier caption");
     strings.set(RunStrings::ImageExplain, "earlier explain");
     server.enqueue(
         {htmlReply("<a class=\"sc_light\" title=\"no closing paren\">"
-                   "<div data-date=\"\"></div>")});
+                   "<div data-date=\"1\"></div>")});
     server.enqueue({htmlReply("<div id=\"hplaSnippet\">has a \" quote</div>")});
-    server.enqueue({archive("")});
+    server.enqueue({jsonReply("{\"images\":[{\"url\":\"\"}]}")});
     ASSERT_TRUE(run());
-    EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
+    EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.1&IG=");
     EXPECT_EQ(strings.get(RunStrings::ImageCaption), "earlier caption");
     EXPECT_EQ(strings.get(RunStrings::ImageExplain), "earlier explain");
     EXPECT_EQ(strings.get(RunStrings::ImageUrl), base()) << "an empty url gives the base address alone";
+}
+
+TEST_F(Harvest, APageThatFailsOrHasChangedCostsOnlyItsTextsWhichTheArchiveGives) {
+    const QByteArray archiveWithTexts = jsonReply(
+        "{\"images\":[{\"url\":\"/p.jpg\",\"copyright\":\"灯塔 (© 档案)\",\"title\":\"档案的故事\"}]}");
+    const QString home = "/";
+    const QString snippet = "/cnhp/life?IID=SERP.20261215&IG=ABC123";
+    const QString archived = "/HPImageArchive.aspx?format=js&idx=0&n=1";
+    const struct {
+        const char* what;
+        std::vector<QByteArray> replies;
+        QStringList requests;
+        QString caption;
+        QString explain;
+        QString warning;  // its page and address, then why
+    } cases[] = {
+        {"the pages as they were",
+         {htmlReply(kHomePage), htmlReply(kSnippetPage), archiveWithTexts},
+         {home, snippet, archived},
+         "海边的灯塔 (© 摄影师/Getty Images)",
+         "灯塔的故事\n第二行",
+         {}},
+        {"the snippet page 404",
+         {htmlReply(kHomePage), kNotFound, archiveWithTexts},
+         {home, snippet, archived},
+         "海边的灯塔 (© 摄影师/Getty Images)",
+         "档案的故事",
+         "snippet page not used: %1" + snippet + ": HTTP/1.1 404 Not Found; the archive's texts stand in"},
+        {"the home page 500",
+         {FakeHttpServer::response("HTTP/1.1 500 Internal Server Error", {}, "oops"), archiveWithTexts},
+         {home, archived},
+         "灯塔 (© 档案)",
+         "档案的故事",
+         "home page not used: %1" + home +
+             ": HTTP/1.1 500 Internal Server Error; the archive's texts stand in"},
+        {"a home page without its marks",
+         {htmlReply("<html>a new design</html>"), archiveWithTexts},
+         {home, archived},
+         "灯塔 (© 档案)",
+         "档案的故事",
+         "home page not used: %1" + home + ": it holds no caption, date id or IG value"},
+        {"a snippet page without its description",
+         {htmlReply(kHomePage), htmlReply("<p>moved</p>"), archiveWithTexts},
+         {home, snippet, archived},
+         "海边的灯塔 (© 摄影师/Getty Images)",
+         "档案的故事",
+         "snippet page not used: %1" + snippet + ": it holds no description"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHttpServer service;
+        for (const QByteArray& reply : c.replies)
+            service.enqueue({reply});
+        RecordingHost fresh;
+        std::vector<daypaper::harvest::DayEntry> started;
+        fresh.onStartDownload = [&](const daypaper::harvest::DayEntry& entry) { started.push_back(entry); };
+        daypaper::test::LogRecorder log;
+        EXPECT_EQ(runHarvest(http, strings, fresh, service.url({})), DayPicture::New);
+        QStringList requests;
+        for (const QByteArray& request : service.requests())
+            requests << QString::fromUtf8(request.split(' ')[1]);
+        EXPECT_EQ(requests, c.requests);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].caption, c.caption);
+        EXPECT_EQ(started[0].explain, c.explain);
+        EXPECT_EQ(strings.get(RunStrings::ImageCaption), c.caption);
+        EXPECT_EQ(strings.get(RunStrings::ImageExplain), c.explain);
+        const QStringList warnings = log.matching("warning");
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(warnings.size(), 1) << log.lines().join(u'\n').toStdString();
+            EXPECT_TRUE(warnings[0].contains(c.warning.arg(service.url({})))) << warnings[0].toStdString();
+        }
+    }
 }
 
 TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
@@ -223,8 +298,6 @@ TEST_F(Harvest, AFailureEndsTheRunSilentlyWithTheLabelsAsTheyWere) {
         std::vector<QByteArray> replies;
     };
     const std::vector<Case> cases{
-        {"home page fails", {kNotFound}},
-        {"snippet page fails", {htmlReply(kHomePage), kNotFound}},
         {"archive fails", {htmlReply(kHomePage), htmlReply(kSnippetPage), kNotFound}},
         {"archive is not JSON", {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("<html>")}},
         {"top level is an array", {htmlReply(kHomePage), htmlReply(kSnippetPage), jsonReply("[1]")}},
@@ -296,19 +369,24 @@ TEST_F(Harvest, FiveMegabytesOfGarbageAreReadWithoutAMatchAndTheRunGoesOn) {
         garbage[i] = char(" <>=:)(\"abcIGdata-"[(i * 7919) % 19]);
     }
     server.enqueue({htmlReply(garbage)});
-    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/p.jpg")});
     ASSERT_TRUE(run());
-    EXPECT_EQ(targets()[1], "/cnhp/life?IID=SERP.&IG=");
-    EXPECT_EQ(strings.get(RunStrings::ImageCaption), "") << "no caption in the garbage";
+    EXPECT_EQ(targets(), (QStringList{"/", "/HPImageArchive.aspx?format=js&idx=0&n=1"}))
+        << "no date id or IG value in the garbage to ask the snippet page with";
+    EXPECT_EQ(strings.get(RunStrings::ImageCaption), "x") << "no caption in the garbage: the archive's";
     EXPECT_EQ(host.calls().last(), "arm");
 }
 
 TEST_F(Harvest, EachFailedStepSaysOnStderrWhichAddressAndWhy) {
     daypaper::test::LogRecorder log;
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({kNotFound});
     EXPECT_FALSE(run());
-    EXPECT_EQ(log.matching("look-up failed: " + base() + "/: HTTP/1.1 404 Not Found").size(), 1)
+    EXPECT_EQ(log.matching("look-up failed: " + base() +
+                           "/HPImageArchive.aspx?format=js&idx=0&n=1: HTTP/1.1 404 Not Found")
+                  .size(),
+              1)
         << log.lines().join(u'\n').toStdString();
 
     server.enqueue({htmlReply(kHomePage)});
@@ -323,7 +401,8 @@ TEST_F(Harvest, EachFailedStepSaysOnStderrWhichAddressAndWhy) {
 
     HttpClient nowhere;
     EXPECT_THROW(runHarvest(nowhere, strings, host, QStringLiteral("http://127.0.0.1:1")), std::exception);
-    EXPECT_EQ(log.matching("look-up failed: http://127.0.0.1:1/: ").size(), 1) << "the transport's reason";
+    EXPECT_EQ(log.matching("look-up failed: http://127.0.0.1:1/HPImageArchive.aspx").size(), 1)
+        << "the transport's reason";
 }
 
 TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevel) {

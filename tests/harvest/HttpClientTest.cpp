@@ -290,7 +290,8 @@ TEST_F(Http, AReplyFastEnoughButEndlessFailsAtItsTimeLimit) {
 
 TEST_F(Http, NoCallGoesOnPastTheRunsDeadline) {
     // Well within its own limits, a reply that keeps coming is cut at the run's end.
-    client.setRunDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(1500));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    client.setRunDeadline(deadline);
     server.enqueue(
         {"HTTP/1.1 200 OK\r\nContent-Length: 81920\r\n\r\n", false, 0, QByteArray(2048, 'x'), 40, 500});
     QBuffer stream;
@@ -302,6 +303,8 @@ TEST_F(Http, NoCallGoesOnPastTheRunsDeadline) {
         EXPECT_TRUE(e.message().contains("timed out")) << e.what();
     }
     EXPECT_EQ(stream.size(), 0);
+    // The transfer's own timer may end it a moment early.
+    std::this_thread::sleep_until(deadline + std::chrono::milliseconds(10));
     const std::size_t sent = server.requests().size();
     try {
         client.get(server.url("/"));

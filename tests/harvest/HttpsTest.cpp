@@ -88,15 +88,19 @@ TEST_F(Https, AHarvestThatCannotVerifyOrIsDowngradedSaysSoInTheLog) {
     daypaper::harvest::RunStrings strings;
     HttpClient trustsOnlyTheSystem;
     const QString base = front.url({});
+    const QString archive = base + "/HPImageArchive.aspx?format=js&idx=0&n=1";
     EXPECT_THROW(daypaper::harvest::runHarvest(trustsOnlyTheSystem, strings, host, base), Error);
-    EXPECT_EQ(log.matching("look-up failed: " + base + "/: SSL certificate problem").size(), 1)
+    EXPECT_EQ(log.matching("home page not used: " + base + "/: SSL certificate problem").size(), 1)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.matching("look-up failed: " + archive + ": SSL certificate problem").size(), 1)
         << log.lines().join(u'\n').toStdString();
 
-    server.enqueue({redirect(server.url("/"))});
+    for (int page = 0; page < 2; ++page)
+        server.enqueue({redirect(server.url("/"))});
     EXPECT_THROW(daypaper::harvest::runHarvest(client, strings, host, base), Error);
-    EXPECT_EQ(
-        log.matching("look-up failed: " + base + "/: Redirect refused: " + server.url("/") + " is not https")
-            .size(),
-        1)
+    EXPECT_EQ(log.matching("look-up failed: " + archive + ": Redirect refused: " + server.url("/") +
+                           " is not https")
+                  .size(),
+              1)
         << log.lines().join(u'\n').toStdString();
 }

@@ -125,9 +125,10 @@ TEST_F(Background, FailedLookUpEndsWithOneAndSaysWhy) {
         QString logged;
     };
     const Case cases[] = {
-        {"the home page fails",
-         {FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "later")},
-         "look-up failed: " + url + "/: "},
+        {"the service fails: the home page only adds texts, the archive decides",
+         {FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "later"),
+          FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "later")},
+         "look-up failed: " + url + "/HPImageArchive.aspx?format=js&idx=0&n=1: HTTP/1.1 503"},
         {"the archive has no picture",
          {htmlReply("<i data-date=\"20261215\"></i>"), htmlReply(""),
           FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"}, "{\"images\":[]}")},

@@ -116,15 +116,19 @@ TEST_F(Notifications, AFailedLookUpIsToldInOneLineInTheUsersLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
         QFile::remove(record());
-        server.enqueue(
-            {FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "busy\n\x1b[2Jnow")});
+        // The home page only adds texts; the archive's failure is the look-up's.
+        for (int page = 0; page < 2; ++page) {
+            server.enqueue(
+                {FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "busy\n\x1b[2Jnow")});
+        }
         runInBackground(environment(c.lang));
         EXPECT_EQ(process.exitCode(), 1) << stderrText();
         const auto lines = sent();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0]["summary"].toString(), QString::fromUtf8(c.summary));
         const QString body = lines[0]["body"].toString();
-        EXPECT_TRUE(body.startsWith(url + "/: ")) << body.toStdString();
+        EXPECT_TRUE(body.startsWith(url + "/HPImageArchive.aspx?format=js&idx=0&n=1: "))
+            << body.toStdString();
         EXPECT_TRUE(body.contains("503")) << body.toStdString();
         EXPECT_FALSE(body.contains(u'\n')) << "one line";
     }

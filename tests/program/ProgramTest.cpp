@@ -55,7 +55,8 @@ TEST_F(Program, InAFolderWithoutACatalogItSaysSoAndLeavesNoFileBehind) {
             EXPECT_EQ(process.state(), QProcess::Running) << "its box waits for the user";
             process.kill();
         }
-        ASSERT_TRUE(process.waitForFinished());
+        // It may have ended while its log was read.
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished());
         if (!arguments.isEmpty()) {
             EXPECT_EQ(process.exitCode(), 1);
         }

@@ -220,8 +220,8 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
     ASSERT_TRUE(QDir().mkpath(daypaper::harvest::imageFolder()));
     QFile stored(daypaper::harvest::imageFolder() + "known.jpg");
     ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    // A home page without a date id or IG value: no snippet page is asked for.
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {}, "home")});
-    service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {}, "snippet")});
     service.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                               "{\"images\":[{\"url\":\"/known.jpg\"}]}")});
     RecordingLauncher launcher;
