@@ -20,7 +20,7 @@ void print(FILE* stream, const QString& text) {
 
 }  // namespace
 
-CommandLine readCommandLine(int argc, char** argv) {
+CommandLine readCommandLine(int argc, char** argv, const QString& serviceAddress) {
     QCommandLineParser parser;
     const QString catalog =
         platform::isSystemInstall(platform::programFilePath())
@@ -35,11 +35,13 @@ CommandLine readCommandLine(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral(
             "Fetches the image service's picture of the day, makes it the wallpaper and records it "
-            "in its catalog; the window browses that catalog.\n%1\nSettings: %2/daypaper.conf, among "
-            "them [service] market= (the archive's pictures and texts of a market such as en-US) and "
-            "[picture] catch-up= (earlier days, up to 7, filled in after the day's picture); see "
-            "daypaper(1).")
-            .arg(catalog, platform::configFolder()));
+            "in its catalog; the window browses that catalog.\nService: %3 ([service] address= "
+            "changes it). A run needs its picture archive; the home and snippet pages only add "
+            "the caption and the description, which the archive gives when they fail.\n%1\n"
+            "Settings: %2/daypaper.conf, among them [service] market= (the archive's pictures and "
+            "texts of a market such as en-US) and [picture] catch-up= (earlier days, up to 7, "
+            "filled in after the day's picture); see daypaper(1).")
+            .arg(catalog, platform::configFolder(), serviceAddress));
     // Our own help option: Qt's adds --help-all, which lists options this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));

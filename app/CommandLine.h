@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace daypaper::app {
 
 // What the command line asks of this run.
@@ -13,8 +15,9 @@ struct CommandLine {
     int exitCode = 0;
 };
 
-// Reads the options. --help and --version print to stdout (exit code 0); an unknown
-// option or an argument prints the error to stderr (exit code 2).
-CommandLine readCommandLine(int argc, char** argv);
+// Reads the options. --help (which names serviceAddress, the service a run asks) and
+// --version print to stdout (exit code 0); an unknown option or an argument prints the
+// error to stderr (exit code 2).
+CommandLine readCommandLine(int argc, char** argv, const QString& serviceAddress);
 
 }  // namespace daypaper::app

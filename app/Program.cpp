@@ -101,7 +101,7 @@ int runWithWindow(int argc, char** argv, const Settings& settings) {
 }  // namespace
 
 int runProgram(int argc, char** argv, const Settings& settings) {
-    const CommandLine commandLine = readCommandLine(argc, argv);
+    const CommandLine commandLine = readCommandLine(argc, argv, settings.serviceBaseAddress);
     switch (commandLine.mode) {
     case CommandLine::Mode::Exit:
         return commandLine.exitCode;

@@ -33,8 +33,9 @@ bool landed(CatalogModule& catalog, const QString& url) {
 }  // namespace
 
 void saveCatalogEntry(CatalogModule& catalog, const EntryValues& values) {
-    // Two runs that both found the picture new both save it; it is catalogued once.
-    if (catalog.imageLookup(values.imageUrl()) > 0) {
+    // Two runs that both found the picture new both save it; it is catalogued once,
+    // under either scheme. (The look-up also posts an edit being typed.)
+    if (catalog.imageLookup(values.imageUrl()) > 0 || catalog.isCatalogued(values.imageUrl())) {
         qCInfo(lcCatalog).noquote() << "already catalogued:" << platform::logText(values.imageUrl());
         catalog.newestFirstList();
         return;

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogStatements.h"
 #include "catalog/Log.h"
+#include "catalog/PictureAddress.h"
 #include "catalog/SqliteStatement.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
@@ -70,10 +71,24 @@ QList<CataloguedPicture> CatalogModule::cataloguedPictures() {
     return pictures;
 }
 
+namespace {
+
+// url and the same picture's address under the other scheme (url again without one).
+QList<QVariant> addressForms(const QString& url) {
+    const QString other = otherSchemeAddress(url);
+    return {url, other.isEmpty() ? url : other};
+}
+
+}  // namespace
+
 bool CatalogModule::isCatalogued(const QString& url) {
     connection.open();
-    SqliteStatement statement(connection, QStringLiteral("select 1 from image where image = ? limit 1"));
-    statement.bind(1, url);
+    SqliteStatement statement(connection,
+                              QStringLiteral("select 1 from image where image in (?, ?) limit 1"));
+    const QList<QVariant> forms = addressForms(url);
+    for (int i = 0; i < forms.size(); ++i) {
+        statement.bind(i + 1, forms[i]);
+    }
     return statement.step();
 }
 
@@ -82,8 +97,10 @@ bool CatalogModule::addEarlierDay(const QString& url, const QString& caption, co
     connection.open();
     SqliteStatement statement(
         connection, QStringLiteral("insert into image (image, caption, explain, date) select ?, ?, ?, ? "
-                                   "where not exists (select 1 from image where image = ?)"));
-    const QList<QVariant> values{url, caption, explain, day.toString(QStringLiteral("yyyy-MM-dd")), url};
+                                   "where not exists (select 1 from image where image in (?, ?))"));
+    const QList<QVariant> values =
+        QList<QVariant>{url, caption, explain, day.toString(QStringLiteral("yyyy-MM-dd"))} +
+        addressForms(url);
     for (int i = 0; i < values.size(); ++i) {
         statement.bind(i + 1, values[i]);
     }

@@ -32,8 +32,9 @@ public:
     // The address and date of every row that has an address, read by a statement of
     // its own: the shared query and the grid stay as they are.
     QList<CataloguedPicture> cataloguedPictures();
-    // Whether a row has the address url, and the adding of an earlier day's row unless
-    // one has its address (true when added), each by statements of their own: the grid,
+    // Whether a row has the address url (under either of http and https, as
+    // otherSchemeAddress), and the adding of an earlier day's row unless one has its
+    // address so (true when added), each by statements of their own: the grid,
     // its current row and an edit being typed stay as they are while earlier days come.
     // The adding is one statement, so that two runs never add one day twice.
     bool isCatalogued(const QString& url);

@@ -1,5 +1,5 @@
 # The one setting of the program: where the image service lives. Compiled in.
-set(SERVICE_BASE_URL "http://cn.bing.com" CACHE STRING
+set(SERVICE_BASE_URL "https://cn.bing.com" CACHE STRING
     "Base address of the image service: http:// or https:// followed by the host, no final /")
 
 if(NOT SERVICE_BASE_URL MATCHES "^https?://")

@@ -1,6 +1,7 @@
 #include "harvest/HarvestRun.h"
 
 #include "catalog/CatalogInUse.h"
+#include "catalog/PictureAddress.h"
 #include "harvest/CatchUp.h"
 #include "harvest/DayNotifications.h"
 #include "harvest/DelimitedSplit.h"
@@ -145,13 +146,19 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     // Known at the chosen size, or at the archive's own when that size was not offered
     // before; and stored: a catalogued picture whose file was removed is stored again
     // (its row is not added twice).
+    // The address url's picture is catalogued under: url as the image look-up finds it,
+    // else the other scheme's (rows stored before the service was asked over https);
+    // empty for neither.
     bool catalogHeld = false;
     const auto catalogued = [&](const QString& url) {
         if (url.isEmpty() || catalogHeld) {
-            return false;
+            return QString();
         }
         try {
-            return host.imageLookup(url) > 0;
+            if (host.imageLookup(url) > 0) {
+                return url;
+            }
+            return host.isCatalogued(url) ? catalog::otherSchemeAddress(url) : QString();
         } catch (const catalog::CatalogInUse&) {
             if (!host.fetchesWhenCatalogHeld()) {
                 reportCurrentFailure(lcHarvest(), "catalog look-up failed:", kLookUpFailed, url);
@@ -162,15 +169,16 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
                 << "the catalog is in use by another daypaper, fetching without a look-up:"
                 << platform::logText(url);
             catalogHeld = true;
-            return false;
+            return QString();
         } catch (...) {
             reportCurrentFailure(lcHarvest(), "catalog look-up failed:", kLookUpFailed, url);
             throw;
         }
     };
-    const QString known = catalogued(imageUrl)           ? imageUrl
-                          : catalogued(entry.archiveUrl) ? entry.archiveUrl
-                                                         : QString();
+    QString known = catalogued(imageUrl);
+    if (known.isEmpty()) {
+        known = catalogued(entry.archiveUrl);
+    }
     const QString storedFile = known.isEmpty() ? QString() : imageFolder() + downloadName(lastSegment(known));
     const bool stored = !known.isEmpty() && QFileInfo(storedFile).isFile();
     if (!known.isEmpty() && !stored) {
@@ -178,7 +186,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
                                     << platform::logText(storedFile);
         // Fetched as its row names it: at another size it would be stored under another
         // name and catalogued twice.
-        if (known == entry.archiveUrl) {
+        if (!entry.archiveUrl.isEmpty() &&
+            (known == entry.archiveUrl || known == catalog::otherSchemeAddress(entry.archiveUrl))) {
             entry.imageUrl = std::exchange(entry.archiveUrl, {});
             imageUrl = entry.imageUrl;
         }

@@ -71,6 +71,19 @@ TEST_F(EntrySave, AnAddressAlreadyCataloguedIsNotAddedAgain) {
     EXPECT_EQ(column("caption"), "海边的灯塔 (© 'x'; \"y\")");
 }
 
+TEST_F(EntrySave, APictureCataloguedUnderTheOtherSchemeIsNotAddedAgain) {
+    const QString http = "http://cn.bing.com/th?id=OHR.Same_1920x1080.jpg";
+    catalog.insert({http, "stored over http", "", "2026-12-01"});
+    url = "https://cn.bing.com/th?id=OHR.Same_1920x1080.jpg";
+    saveCatalogEntry(dm, values());
+    EXPECT_EQ(daypaper::test::scalar(dm.connection.handle(), "select group_concat(image) from image"), http)
+        << "the stored row is not rewritten";
+    url = "ftp://cn.bing.com/other.jpg";
+    saveCatalogEntry(dm, values());
+    EXPECT_EQ(daypaper::test::scalar(dm.connection.handle(), "select count(*) from image"), "2")
+        << "only http and https name one picture";
+}
+
 TEST_F(EntrySave, FailedFirstInsertIsRetriedOnceWithAFullStopAndTheLaterDate) {
     refuseFirstAttempts();
     days = {QDate(2026, 12, 15), QDate(2026, 12, 16)};

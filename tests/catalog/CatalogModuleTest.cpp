@@ -352,6 +352,8 @@ TEST(CatalogModule, EarlierDaysAreLookedUpAndAddedOnceWithoutTouchingTheGridOrAn
 
     EXPECT_TRUE(dm.isCatalogued("http://h/1.jpg"));
     EXPECT_FALSE(dm.isCatalogued("http://h/0.jpg"));
+    EXPECT_TRUE(dm.isCatalogued("https://h/1.jpg")) << "one picture under either scheme";
+    EXPECT_FALSE(dm.addEarlierDay("https://h/2.jpg", "two again", "", QDate(2026, 12, 15)));
     EXPECT_TRUE(dm.addEarlierDay("http://h/0.jpg", "zero", "its story", QDate(2026, 12, 13)));
     // Another catch-up, here or in another daypaper, found the day missing as well.
     EXPECT_FALSE(dm.addEarlierDay("http://h/0.jpg", "zero again", "", QDate(2026, 12, 13)));

@@ -90,8 +90,9 @@ TEST_F(Harvest, NewPictureStartsTheDownloadWaitsAndArmsTheExitTimer) {
     EXPECT_EQ(targets(), (QStringList{"/", "/cnhp/life?IID=SERP.20261215&IG=ABC123",
                                       "/HPImageArchive.aspx?format=js&idx=0&n=1"}));
     const QString url = base() + "/th?id=OHR.Lighthouse_ZH-CN1_1920x1080.jpg";
-    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url, "recent", "download",
-                                         "wait 10000", "arm"}));
+    EXPECT_EQ(host.calls(), (QStringList{"lbl1=", "lbl2=", today(), "lookup " + url, "catalogued " + url,
+                                         "recent", "download", "wait 10000", "arm"}))
+        << "looked up as the address is, then under the other scheme";
     EXPECT_EQ(strings.get(RunStrings::ImageUrl), url);
     EXPECT_EQ(strings.get(RunStrings::ImageCaption), "海边的灯塔 (© 摄影师/Getty Images)");
     EXPECT_EQ(strings.get(RunStrings::ImageExplain), "灯塔的故事\n第二行");
@@ -349,14 +350,15 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     EXPECT_EQ(runHarvest(http, strings, reopenFails, base()), DayPicture::NotDownloaded)
         << "the caller learns that no download runs";
     EXPECT_EQ(reopenFails.calls().mid(3),
-              (QStringList{"lookup " + base() + "/p.jpg", "recent", "wait 10000", "arm"}))
+              (QStringList{"lookup " + base() + "/p.jpg", "catalogued " + base() + "/p.jpg", "recent",
+                           "wait 10000", "arm"}))
         << "no download after a failed reopen, but the exit timer is still armed";
 
     serve();
     RecordingHost startFails;
     startFails.failing = {"download"};
     EXPECT_EQ(runHarvest(http, strings, startFails, base()), DayPicture::NotDownloaded);
-    EXPECT_EQ(startFails.calls().mid(4), (QStringList{"recent", "download", "wait 10000", "arm"}));
+    EXPECT_EQ(startFails.calls().mid(5), (QStringList{"recent", "download", "wait 10000", "arm"}));
     EXPECT_EQ(
         log.matching("daypaper.harvest warning: download not started: " + base() + "/p.jpg: failing ").size(),
         2)
@@ -493,6 +495,33 @@ TEST_F(Harvest, APictureCataloguedAtTheArchivesAddressWhoseFileIsGoneIsFetchedTh
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].imageUrl, archived);
     EXPECT_TRUE(started[0].archiveUrl.isEmpty());
+}
+
+TEST_F(Harvest, APictureCataloguedUnderTheOtherSchemeIsTheSamePicture) {
+    // Rows stored before the service was asked over https hold http addresses, and the
+    // other way round.
+    const QString url = base() + "/th?id=OHR.Lighthouse_1920x1080.jpg";
+    const QString twin = "https" + url.mid(4);
+    for (const bool fileStored : {true, false}) {
+        SCOPED_TRACE(fileStored ? "its file is stored" : "its file is gone");
+        if (fileStored)
+            store("OHR.Lighthouse_1920x1080.jpg");
+        else
+            QFile::remove(daypaper::harvest::imageFolder() + "OHR.Lighthouse_1920x1080.jpg");
+        RecordingHost fresh;
+        fresh.rowsOf = [&](const QString& address) { return address == twin ? 1 : 0; };
+        std::vector<daypaper::harvest::DayEntry> started;
+        fresh.onStartDownload = [&](const daypaper::harvest::DayEntry& entry) { started.push_back(entry); };
+        server.enqueue({htmlReply(kHomePage)});
+        server.enqueue({htmlReply(kSnippetPage)});
+        server.enqueue({archive("/th?id=OHR.Lighthouse_1920x1080.jpg&rf=x")});
+        EXPECT_EQ(runHarvest(http, strings, fresh, base()), fileStored ? DayPicture::Known : DayPicture::New);
+        EXPECT_EQ(started.size(), fileStored ? 0u : 1u) << "fetched only when its file is gone";
+        if (fileStored) {
+            EXPECT_TRUE(fresh.calls().contains("lbl1=已存在" + twin))
+                << fresh.calls().join(u'\n').toStdString();
+        }
+    }
 }
 
 TEST(PictureSizeSetting, ScreenMeansUhdOnlyOnAScreenWiderThan1920Pixels) {

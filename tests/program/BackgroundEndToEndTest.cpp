@@ -6,6 +6,7 @@
 #include "tests/support/HttpReplies.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <csignal>
@@ -269,4 +270,64 @@ TEST_F(Background, WhatTheServiceSendsReachesTheLogInertAndBounded) {
         EXPECT_LT(line.size(), 1000) << line.left(200).toStdString();
     }
     EXPECT_TRUE(err.contains("more bytes left out")) << err.left(2000).toStdString();
+}
+
+TEST_F(Background, AnEditionPageThatFailsOrChangedStillGivesTheDaysPictureAndRow) {
+    const QByteArray archive = "\"copyright\":\"档案的灯塔 (© 档案)\",\"title\":\"档案的故事\"}]}";
+    const struct {
+        const char* what;
+        QByteArray home;
+        QByteArray snippet;  // not asked for when empty
+        QString caption;
+        QString explain;
+    } cases[] = {
+        {"the snippet page 404",
+         htmlReply(
+             "<a class=\"sc_light\" title=\"灯塔 (© 摄影师)\"></a><i data-date=\"20261215\"></i>IG:\"IG1\""),
+         FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone"), "灯塔 (© 摄影师)", "档案的故事"},
+        {"the home page 500",
+         FakeHttpServer::response("HTTP/1.1 500 Internal Server Error", {}, "oops"),
+         {},
+         "档案的灯塔 (© 档案)",
+         "档案的故事"},
+        {"a home page without its marks",
+         htmlReply("<html>a new design</html>"),
+         {},
+         "档案的灯塔 (© 档案)",
+         "档案的故事"},
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("OHR.Day%1_1920x1080.jpg").arg(++day);
+        server.enqueue({c.home});
+        if (!c.snippet.isEmpty()) server.enqueue({c.snippet});
+        server.enqueue({FakeHttpServer::response(
+            "HTTP/1.1 200 OK", {"Content-Type: application/json"},
+            "{\"images\":[{\"url\":\"/th?id=" + name.toUtf8() + "&rf=x\"," + archive)});
+        server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture)});
+        run({"--background"});
+        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(storedPicture(name)));
+        EXPECT_EQ(
+            catalog.scalar(QStringLiteral("select caption || '|' || explain from image where image = '%1'")
+                               .arg(pictureUrl(name))),
+            c.caption + u'|' + c.explain);
+        EXPECT_EQ(err.count("not used:"), 1) << err.toStdString();
+        EXPECT_FALSE(err.contains("look-up failed")) << err.toStdString();
+    }
+}
+
+TEST_F(Background, APictureCataloguedUnderTheOtherSchemeIsNeitherFetchedNorCataloguedAgain) {
+    // A row stored when the service was asked over the other scheme.
+    const QString twin = "https" + pictureUrl().mid(4);
+    catalogueStored();
+    ASSERT_EQ(catalog.exec("update image set image = '" + twin + "'"), 0);
+    catalog.disconnect();
+    servePages();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(server.requests().size(), 3u) << "the pages only";
+    EXPECT_EQ(catalog.scalar("select group_concat(image) from image"), twin);
+    EXPECT_TRUE(err.contains("picture already catalogued: " + twin)) << err.toStdString();
 }

@@ -43,7 +43,10 @@ public:
     bool fetchesWhenCatalogHeld() const override { return fetchesWithoutCatalog; }
     bool isCatalogued(const QString& url) override {
         record(QStringLiteral("catalogued ") + url);
-        return rowsOf ? rowsOf(url) > 0 : lookupRows > 0;
+        if (!rowsOf) return lookupRows > 0;
+        // As the catalog answers it: under http or https.
+        const QString twin = url.startsWith("https://") ? "http://" + url.mid(8) : "https://" + url.mid(7);
+        return rowsOf(url) + rowsOf(twin) > 0;
     }
     bool addEarlierDay(const harvest::DayEntry& day) override {
         record(QStringLiteral("earlier ") + day.imageUrl);
