@@ -41,8 +41,8 @@ QString echoed(const QString& message, const QString& raw) {
     return echoed(platform::withoutUserInfoOf(message, {raw}));
 }
 
-// The archive gives the day and seven before it.
-constexpr int kMostCatchUpDays = 7;
+// The archive reaches the day and fourteen before it.
+constexpr int kMostCatchUpDays = 14;
 
 template <class T>
 using GlibOwned = std::unique_ptr<T, void (*)(T*)>;
@@ -288,11 +288,17 @@ int catchUpDaysOf(const SettingsFile& file) {
     }
     bool number = false;
     const int days = value->trimmed().toInt(&number);
-    if (!number || days < 0 || days > kMostCatchUpDays) {
+    if (!number || days < 0) {
         file.warn(raw->line, QStringLiteral("[picture] catch-up \"%1\" is not a number of days from 0 to %2; "
                                             "catching up none")
                                  .arg(echoed(*value), QString::number(kMostCatchUpDays)));
         return 0;
+    }
+    if (days > kMostCatchUpDays) {
+        file.warn(raw->line,
+                  QStringLiteral("[picture] catch-up %1: the archive reaches %2 days back; catching up %2")
+                      .arg(QString::number(days), QString::number(kMostCatchUpDays)));
+        return kMostCatchUpDays;
     }
     return days;
 }

@@ -76,11 +76,12 @@ std::optional<QString> parseSnippetPage(const QString& page) {
     return std::nullopt;
 }
 
-QList<ArchiveDay> parseEarlierArchiveDays(const QString& page) {
+QList<ArchiveDay> parseEarlierArchiveDays(const QString& page, int pageStart) {
     const QJsonArray images = archiveImages(page);
     QList<ArchiveDay> days;
-    for (qsizetype index = 1; index < images.size(); ++index) {
-        const QJsonObject day = images.at(index).toObject();
+    for (qsizetype place = pageStart == 0 ? 1 : 0; place < images.size(); ++place) {
+        const int index = pageStart + int(place);
+        const QJsonObject day = images.at(place).toObject();
         const std::optional<QString> start = text(day, "startdate");
         const QDate date = start ? QDate::fromString(*start, QStringLiteral("yyyyMMdd")) : QDate();
         const std::optional<QString> url = text(day, "url");
@@ -93,7 +94,7 @@ QList<ArchiveDay> parseEarlierArchiveDays(const QString& page) {
                    "is missing or malformed";
             continue;
         }
-        days.append({int(index), date, *url, text(day, "urlbase"), *copyright, *title});
+        days.append({index, date, *url, text(day, "urlbase"), *copyright, *title});
     }
     return days;
 }

@@ -45,10 +45,12 @@ struct ArchiveDay {
     QString title;
 };
 
-// The days of the archive's JSON after the first, newest first. A day whose startdate
+// The earlier days of an archive page whose first day is the archive's pageStart (its
+// idx): after that first day for today's page (pageStart 0), all of them for a later
+// one; newest first, each with its index in the whole archive. A day whose startdate
 // (yyyymmdd), url, copyright or title is missing or malformed is left out with a
 // warning that names its index.
-QList<ArchiveDay> parseEarlierArchiveDays(const QString& page);
+QList<ArchiveDay> parseEarlierArchiveDays(const QString& page, int pageStart = 0);
 
 // The first day's copyright and title, as a run with a market takes its caption and
 // description from the archive; raises an Error when either is missing.

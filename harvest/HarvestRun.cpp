@@ -19,7 +19,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -67,6 +69,40 @@ void setSize(DayEntry& entry, const std::optional<QString>& urlBase, const QStri
     entry.imageUrl = serviceBaseAddress + sizedPictureAddress(*urlBase, size);
 }
 
+// The archive answers at most this many days a request, from idx 0 to kArchiveLastStart.
+constexpr int kArchiveDaysPerRequest = 8;
+constexpr int kArchiveLastStart = 7;
+
+QString archiveAddress(const QString& serviceBaseAddress, int start, int count, const QString& market) {
+    QString url = serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=") +
+                  QString::number(start) + QStringLiteral("&n=") + QString::number(count);
+    if (!market.isEmpty()) {
+        url += QStringLiteral("&mkt=") + market;
+    }
+    return url;
+}
+
+// The earlier days of today's archive page and, for more days than it holds, of a
+// second page from the archive's last start; a second page that cannot be read costs
+// only its days, which a later run fills in.
+QList<ArchiveDay> archiveEarlierDays(HttpClient& http, const QString& page, const QString& serviceBaseAddress,
+                                     const QString& market, int days) {
+    QList<ArchiveDay> earlier = parseEarlierArchiveDays(page);
+    if (days < kArchiveDaysPerRequest) {
+        return earlier;
+    }
+    const QString secondUrl =
+        archiveAddress(serviceBaseAddress, kArchiveLastStart, days - kArchiveLastStart + 1, market);
+    try {
+        earlier += parseEarlierArchiveDays(http.get(secondUrl), kArchiveLastStart);
+    } catch (...) {
+        qCWarning(lcHarvest).noquote()
+            << "earlier days not read:" << platform::logText(secondUrl) + u':'
+            << platform::logText(currentErrorReason()) + u';' << "a later run fills them in";
+    }
+    return earlier;
+}
+
 // The text a page gave, else the archive's, made the run-wide one; else the run-wide one.
 QString textOf(RunStrings& strings, RunStrings::Name name, const std::optional<QString>& fromPage,
                const std::optional<QString>& fromArchive) {
@@ -95,11 +131,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         chosenMarket.isEmpty() ? readEditionPages(http, serviceBaseAddress) : EditionTexts{};
 
     const int earlierDays = catchUpDays();
-    QString archiveUrl = serviceBaseAddress + QStringLiteral("/HPImageArchive.aspx?format=js&idx=0&n=") +
-                         QString::number(1 + earlierDays);
-    if (!chosenMarket.isEmpty()) {
-        archiveUrl += QStringLiteral("&mkt=") + chosenMarket;
-    }
+    const QString archiveUrl = archiveAddress(
+        serviceBaseAddress, 0, 1 + std::min(earlierDays, kArchiveDaysPerRequest - 1), chosenMarket);
     const QString page = fetchPage(http, archiveUrl);
     if (!chosenMarket.isEmpty()) {
         std::tie(entry.caption, entry.explain) =
@@ -128,10 +161,14 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     setSize(entry, archive.urlBase, serviceBaseAddress);
     imageUrl = entry.imageUrl;
     if (earlierDays > 0) {
-        for (const ArchiveDay& day : parseEarlierArchiveDays(page)) {
-            if (day.index > earlierDays) {
-                break;
+        QSet<QDate> taken;
+        for (const ArchiveDay& day :
+             archiveEarlierDays(http, page, serviceBaseAddress, chosenMarket, earlierDays)) {
+            // A day both answers hold is filled in once.
+            if (day.index > earlierDays || taken.contains(day.day)) {
+                continue;
             }
+            taken.insert(day.day);
             DayEntry earlier;
             const QStringList parts = delimitedSplit(day.url, u'&');
             earlier.imageUrl = serviceBaseAddress + (parts.isEmpty() ? day.url : parts.first());

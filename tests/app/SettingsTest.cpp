@@ -206,8 +206,11 @@ TEST_F(SettingsFile, CatchUpDaysAndTheMarket) {
         {"[picture]\ncatch-up=7\n[service]\nmarket=en-US\n", 7, "en-US", nullptr},
         {"[picture]\ncatch-up=0\n[service]\nmarket=zh-Hans-CN\n", 0, "",
          "daypaper.conf:4: [service] market \"zh-Hans-CN\" is not a language and region"},
-        {"[picture]\ncatch-up=8\n", 0, "",
-         "daypaper.conf:2: [picture] catch-up \"8\" is not a number of days"},
+        {"[picture]\ncatch-up=14\n", 14, "", nullptr},
+        {"[picture]\ncatch-up=15\n", 14, "",
+         "daypaper.conf:2: [picture] catch-up 15: the archive reaches 14 days back; catching up 14"},
+        {"[picture]\ncatch-up=many\n", 0, "",
+         "daypaper.conf:2: [picture] catch-up \"many\" is not a number of days"},
         {"[picture]\ncatch-up=-1\n", 0, "", "catching up none"},
         {"[service]\nmarket=en_US&x=1\n", 0, "", "using the service's own edition"},
     };
@@ -360,6 +363,6 @@ TEST_F(SettingsFile, AWarningNamesTheFileAsItIsNamedWhateverItsFolderHolds) {
     file.close();
     readSettings(kCompiledIn);
     EXPECT_EQ(logged, QStringList{file.fileName() +
-                                  ":2: [picture] catch-up \"%2 days\" is not a number of days from 0 to 7; "
+                                  ":2: [picture] catch-up \"%2 days\" is not a number of days from 0 to 14; "
                                   "catching up none"});
 }

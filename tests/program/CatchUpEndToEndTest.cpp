@@ -135,3 +135,28 @@ TEST_F(CatchUp, ADayKeepDaysWouldRemoveAtOnceIsNotFetched) {
         << err.toStdString();
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "3");
 }
+
+TEST_F(CatchUp, FourteenDaysComeFromTwoArchiveAnswersEachDayOnceUnderItsOwnDate) {
+    serveEditionPages();
+    QList<QByteArray> first;
+    QList<QByteArray> second;
+    for (int ago = 0; ago <= 7; ++ago)
+        first << day(ago);
+    for (int ago = 7; ago <= 14; ++ago)
+        second << day(ago);  // day 7 in both answers
+    serveArchive(first);
+    serveArchive(second);
+    for (int picture = 0; picture <= 14; ++picture)
+        servePicture();
+    runWith("[picture]\ncatch-up=14\n");
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    const QStringList requested = targets();
+    ASSERT_GE(requested.size(), 4);
+    EXPECT_EQ(requested.mid(2, 2), (QStringList{"/HPImageArchive.aspx?format=js&idx=0&n=8",
+                                                "/HPImageArchive.aspx?format=js&idx=7&n=8"}));
+    EXPECT_EQ(requested.size(), 4 + 15) << "each day's picture once: " << requested.join(' ').toStdString();
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "15");
+    EXPECT_EQ(catalog.scalar("select count(distinct date) from image"), "15");
+    EXPECT_EQ(catalog.scalar("select date from image where image = '" + dayUrl(14) + "'"), date(14));
+    EXPECT_EQ(catalog.scalar("select date from image where image = '" + dayUrl(7) + "'"), date(7));
+}
