@@ -39,8 +39,10 @@ CommandLine readCommandLine(int argc, char** argv, const QString& serviceAddress
             "changes it). A run needs its picture archive; the home and snippet pages only add "
             "the caption and the description, which the archive gives when they fail.\n%1\n"
             "Settings: %2/daypaper.conf, among them [service] market= (the archive's pictures and "
-            "texts of a market such as en-US) and [picture] catch-up= (earlier days, up to 14, "
-            "filled in after the day's picture); see daypaper(1).")
+            "texts of a market such as en-US), [picture] catch-up= (earlier days, up to 14, "
+            "filled in after the day's picture) and [wallpaper] command= (the wallpaper tool, where "
+            "the desktop's own, sway's or a window manager's feh, xwallpaper, hsetroot or "
+            "nitrogen do not fit); see daypaper(1).")
             .arg(catalog, platform::configFolder(), serviceAddress));
     // Our own help option: Qt's adds --help-all, which lists options this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

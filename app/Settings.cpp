@@ -201,10 +201,11 @@ QStringList commandOf(const SettingsFile& file) {
     return result;
 }
 
-bool notificationsShownOf(const SettingsFile& file) {
-    const auto [raw, value] = readKey(file, "notifications", "show");
+// A true-or-false key (1 and 0 too); byDefault when not set or not readable.
+bool yesOrNoOf(const SettingsFile& file, const char* section, const char* key, bool byDefault) {
+    const auto [raw, value] = readKey(file, section, key);
     if (!value) {
-        return true;
+        return byDefault;
     }
     const QString word = value->trimmed();
     if (word == QLatin1String("true") || word == QLatin1String("1")) {
@@ -213,10 +214,10 @@ bool notificationsShownOf(const SettingsFile& file) {
     if (word == QLatin1String("false") || word == QLatin1String("0")) {
         return false;
     }
-    file.warn(
-        raw->line,
-        QStringLiteral("[notifications] show \"%1\" is not true or false; using true").arg(echoed(word)));
-    return true;
+    file.warn(raw->line, QStringLiteral("[%1] %2 \"%3\" is not true or false; using %4")
+                             .arg(QLatin1String(section), QLatin1String(key), echoed(word),
+                                  byDefault ? QStringLiteral("true") : QStringLiteral("false")));
+    return byDefault;
 }
 
 std::optional<QString> proxyOf(const SettingsFile& file) {
@@ -325,12 +326,13 @@ Settings readSettings(const QString& compiledInAddress) {
     const SettingsFile file(platform::configFolder() + QStringLiteral("/daypaper.conf"));
     return {addressOf(file, compiledInAddress),
             commandOf(file),
-            notificationsShownOf(file),
+            yesOrNoOf(file, "notifications", "show", true),
             proxyOf(file),
             pictureSizeOf(file),
             keepDaysOf(file),
             catchUpDaysOf(file),
-            marketOf(file)};
+            marketOf(file),
+            yesOrNoOf(file, "wallpaper", "lock-screen", false)};
 }
 
 }  // namespace daypaper::app

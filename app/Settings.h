@@ -29,11 +29,14 @@ struct Settings {
     // [picture] keep-days=: how many days stored pictures are kept; nothing keeps all.
     std::optional<int> keepDays;
     // [picture] catch-up=: how many earlier days of the archive a run fills in (0 to
-    // 7); 0 when not set or not usable.
+    // 14); 0 when not set or not usable.
     int catchUpDays = 0;
     // [service] market=: the archive's market (language-region, such as en-US) whose
     // pictures and texts a run takes; empty for the service's own edition.
     QString market;
+    // [wallpaper] lock-screen=: whether the lock screen, where it has a picture of its
+    // own, gets the new picture too; false when not set or not usable.
+    bool lockScreen = false;
 };
 
 // Reads the settings file: sections, "key=value" lines (a value read as a desktop

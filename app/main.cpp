@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     const daypaper::app::Settings settings = daypaper::app::readSettings(serviceAddress);
     daypaper::platform::setWallpaperCommand(settings.wallpaperCommand);
     daypaper::platform::setNotificationsShown(settings.notificationsShown);
+    daypaper::platform::setLockScreenFollows(settings.lockScreen);
     if (settings.proxy) {
         daypaper::harvest::HttpClient::setProxy(settings.proxy->toUtf8());
     }

@@ -34,7 +34,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # display, image and Wayland plugins, the fonts of its window and of metafiles, and the
 # system's certificates.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcurl4, qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, fonts-noto-cjk, fonts-dejavu-core, fonts-urw-base35, ca-certificates")
+    "libcurl4, qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, fonts-noto-cjk, fonts-dejavu-core, fonts-urw-base35, ca-certificates, init-system-helpers (>= 1.62)")
+# The daily timer is turned on for every user at install and its links go at purge.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_SOURCE_DIR}/postinst ${CMAKE_CURRENT_SOURCE_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL Unspecified system)

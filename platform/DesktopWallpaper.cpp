@@ -2,11 +2,17 @@
 
 #include "platform/ConfigFolder.h"
 #include "platform/DesktopTools.h"
+#include "platform/LogText.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <glib.h>
+
+#include <atomic>
+#include <utility>
 
 namespace daypaper::platform {
 
@@ -21,12 +27,53 @@ QStringList& userCommand() {
     static auto* command = new QStringList;
     return *command;
 }
+std::atomic<bool> lockScreenFollows{false};
 
-bool isDesktop(const QStringList& desktops, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (desktops.contains(QLatin1String(name), Qt::CaseInsensitive)) return true;
+Q_LOGGING_CATEGORY(lcDesktop, "daypaper.wallpaper")
+
+enum class Desktop { Unknown, Kde, Cinnamon, Mate, Gnome, Xfce, Lxqt, Lxde };
+
+// The first of XDG_CURRENT_DESKTOP's colon-separated names (any letter case) that
+// daypaper knows, in their order: "Budgie:GNOME" is Budgie, set through GNOME's keys.
+Desktop knownDesktop(const QString& currentDesktop) {
+    static const std::vector<std::pair<const char*, Desktop>> names{
+        {"KDE", Desktop::Kde},      {"X-Cinnamon", Desktop::Cinnamon}, {"Cinnamon", Desktop::Cinnamon},
+        {"MATE", Desktop::Mate},    {"GNOME", Desktop::Gnome},         {"Unity", Desktop::Gnome},
+        {"Budgie", Desktop::Gnome}, {"Pantheon", Desktop::Gnome},      {"ubuntu", Desktop::Gnome},
+        {"XFCE", Desktop::Xfce},    {"LXQt", Desktop::Lxqt},           {"LXDE", Desktop::Lxde},
+    };
+    for (const QString& name : currentDesktop.split(u':', Qt::SkipEmptyParts)) {
+        for (const auto& [known, desktop] : names) {
+            if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) {
+                return desktop;
+            }
+        }
     }
-    return false;
+    return Desktop::Unknown;
+}
+
+// A window manager's own wallpaper tools, in the order they are tried: the first
+// installed sets the root window's picture of a plain X11 session.
+const std::vector<DesktopCommand>& windowManagerTools() {
+    static const std::vector<DesktopCommand> tools{
+        {QStringLiteral("feh"), {QStringLiteral("--bg-fill")}},
+        {QStringLiteral("xwallpaper"), {QStringLiteral("--zoom")}},
+        {QStringLiteral("hsetroot"), {QStringLiteral("-fill")}},
+        {QStringLiteral("nitrogen"), {QStringLiteral("--set-zoom-fill"), QStringLiteral("--save")}},
+    };
+    return tools;
+}
+
+// A plain X11 session: a display, and no Wayland compositor in front of it.
+bool plainX11Session() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// A sway command's word: quoted, as sway's own parser reads it.
+QString swayWord(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + escaped + u'"';
 }
 
 // A GVariant string literal, as gsettings parses its value argument.
@@ -56,10 +103,6 @@ DesktopCommand gsettings(const char* schema, const char* key, const QString& val
             {QStringLiteral("set"), QLatin1String(schema), QLatin1String(key), value}};
 }
 
-QStringList desktopsOf(const QString& currentDesktop) {
-    return currentDesktop.split(u':', Qt::SkipEmptyParts);
-}
-
 QString settingsHint() {
     return QStringLiteral(
                "name a command that sets the wallpaper in [wallpaper] command= of %1/daypaper.conf")
@@ -69,8 +112,9 @@ QString settingsHint() {
 // A gsettings write can end with 0 and yet not be stored (no session bus to reach the
 // settings service): the value is read back.
 std::optional<QString> setAndReadBack(const DesktopCommand& command) {
-    if (auto failure = runTool(command.program, command.arguments).failure) {
-        return failure;
+    const ToolRun set = runTool(command.program, command.arguments);
+    if (set.failure) {
+        return set.failure;
     }
     const QString& schema = command.arguments[1];
     const QString& key = command.arguments[2];
@@ -112,16 +156,46 @@ std::optional<QString> applyOnXfce(const QString& path) {
     return std::nullopt;
 }
 
+// Without a desktop daypaper knows: sway (found by its socket), else the first
+// installed window manager's tool of a plain X11 session.
+std::optional<QString> commandsWithoutDesktop(const QString& currentDesktop, const QString& path,
+                                              std::vector<DesktopCommand>& commands) {
+    if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+        commands = {{QStringLiteral("swaymsg"),
+                     {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), swayWord(path),
+                      QStringLiteral("fill")}}};
+        return std::nullopt;
+    }
+    const QString unknown =
+        currentDesktop.isEmpty()
+            ? QStringLiteral("no desktop is named in XDG_CURRENT_DESKTOP")
+            : QStringLiteral("the desktop \"%1\" is not one daypaper can set").arg(currentDesktop);
+    if (!plainX11Session()) {
+        return unknown + QStringLiteral("; ") + settingsHint();
+    }
+    for (const DesktopCommand& tool : windowManagerTools()) {
+        if (!QStandardPaths::findExecutable(tool.program).isEmpty()) {
+            qCInfo(lcDesktop).noquote()
+                << "no desktop recognised, setting the wallpaper with" << tool.program;
+            commands = {{tool.program, tool.arguments + QStringList{path}}};
+            return std::nullopt;
+        }
+    }
+    return unknown +
+           QStringLiteral(
+               ", and none of feh, xwallpaper, hsetroot or nitrogen is installed; install one or ") +
+           settingsHint();
+}
+
 std::optional<QString> applyWithTools(const QString& currentDesktop, const QString& path) {
-    if (isDesktop(desktopsOf(currentDesktop), {"XFCE"})) {
+    if (knownDesktop(currentDesktop) == Desktop::Xfce) {
         return applyOnXfce(path);
     }
-    const std::vector<DesktopCommand> commands = wallpaperCommands(currentDesktop, path);
+    std::vector<DesktopCommand> commands = wallpaperCommands(currentDesktop, path);
     if (commands.empty()) {
-        return (currentDesktop.isEmpty()
-                    ? QStringLiteral("no desktop is named in XDG_CURRENT_DESKTOP")
-                    : QStringLiteral("the desktop \"%1\" is not one daypaper can set").arg(currentDesktop)) +
-               QStringLiteral("; ") + settingsHint();
+        if (auto failure = commandsWithoutDesktop(currentDesktop, path, commands)) {
+            return failure;
+        }
     }
     for (const DesktopCommand& command : commands) {
         const std::optional<QString> failure = command.program == QLatin1String("gsettings")
@@ -137,33 +211,64 @@ std::optional<QString> applyWithTools(const QString& currentDesktop, const QStri
 }  // namespace
 
 std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, const QString& path) {
-    const QStringList desktops = desktopsOf(currentDesktop);
     const QString uri = gvariantString(fileUri(path));
-    if (isDesktop(desktops, {"KDE"})) {
+    switch (knownDesktop(currentDesktop)) {
+    case Desktop::Kde:
         return {{QStringLiteral("plasma-apply-wallpaperimage"), {path}}};
-    }
-    if (isDesktop(desktops, {"X-Cinnamon", "Cinnamon"})) {
+    case Desktop::Cinnamon:
         return {gsettings("org.cinnamon.desktop.background", "picture-uri", uri),
                 gsettings("org.cinnamon.desktop.background", "picture-options", "'zoom'")};
-    }
-    if (isDesktop(desktops, {"MATE"})) {
+    case Desktop::Mate:
         return {gsettings("org.mate.background", "picture-filename", gvariantString(path)),
                 gsettings("org.mate.background", "picture-options", "'zoom'")};
-    }
-    if (isDesktop(desktops, {"GNOME", "Unity", "Budgie", "Pantheon", "ubuntu"})) {
+    case Desktop::Gnome:
         return {gsettings("org.gnome.desktop.background", "picture-uri", uri),
                 gsettings("org.gnome.desktop.background", "picture-uri-dark", uri),
                 gsettings("org.gnome.desktop.background", "picture-options", "'zoom'")};
+    // Fill the screen without distorting the picture, as "zoom" does above.
+    case Desktop::Lxqt:
+        return {{QStringLiteral("pcmanfm-qt"),
+                 {QStringLiteral("--set-wallpaper=") + path, QStringLiteral("--wallpaper-mode=zoom")}}};
+    case Desktop::Lxde:
+        return {{QStringLiteral("pcmanfm"),
+                 {QStringLiteral("--set-wallpaper=") + path, QStringLiteral("--wallpaper-mode=crop")}}};
+    case Desktop::Xfce:
+    case Desktop::Unknown:
+        break;
     }
     return {};
 }
 
-void setWallpaperCommand(const QStringList& command) {
-    const QMutexLocker lock(&commandLock());
-    userCommand() = command;
+namespace {
+
+// KDE Plasma's lock screen has a picture of its own, which it reads at its next lock;
+// the other desktops' lock screens show the desktop's. A failure is a warning: the
+// desktop shows the picture all the same.
+void applyLockScreen(const QString& path) {
+    QString writer;
+    for (const char* tool : {"kwriteconfig6", "kwriteconfig5"}) {
+        if (writer.isEmpty() && !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            writer = QLatin1String(tool);
+        }
+    }
+    if (writer.isEmpty()) {
+        qCWarning(lcDesktop).noquote()
+            << "lock screen not set: neither kwriteconfig6 nor kwriteconfig5 is installed";
+        return;
+    }
+    QStringList arguments{QStringLiteral("--file"), QStringLiteral("kscreenlockerrc")};
+    for (const char* group : {"Greeter", "Wallpaper", "org.kde.image", "General"}) {
+        arguments << QStringLiteral("--group") << QLatin1String(group);
+    }
+    arguments << QStringLiteral("--key") << QStringLiteral("Image") << fileUri(path);
+    if (const auto failure = runTool(writer, arguments).failure) {
+        qCWarning(lcDesktop).noquote() << "lock screen not set:" << logText(*failure);
+        return;
+    }
+    qCInfo(lcDesktop).noquote() << "lock screen set:" << logText(path);
 }
 
-std::optional<QString> applyDesktopWallpaper(const QString& path) {
+std::optional<QString> applyToDesktop(const QString& path) {
     QStringList command;
     {
         const QMutexLocker lock(&commandLock());
@@ -177,6 +282,24 @@ std::optional<QString> applyDesktopWallpaper(const QString& path) {
         return std::nullopt;
     }
     return applyWithTools(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), path);
+}
+
+}  // namespace
+
+void setLockScreenFollows(bool follows) { lockScreenFollows = follows; }
+
+void setWallpaperCommand(const QStringList& command) {
+    const QMutexLocker lock(&commandLock());
+    userCommand() = command;
+}
+
+std::optional<QString> applyDesktopWallpaper(const QString& path) {
+    auto failure = applyToDesktop(path);
+    if (!failure && lockScreenFollows &&
+        knownDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP")) == Desktop::Kde) {
+        applyLockScreen(path);
+    }
+    return failure;
 }
 
 }  // namespace daypaper::platform

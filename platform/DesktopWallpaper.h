@@ -15,21 +15,29 @@ struct DesktopCommand {
 };
 
 // The commands that show path as the wallpaper of the desktop named by
-// XDG_CURRENT_DESKTOP (colon-separated names, any letter case); none for a desktop
-// we do not know. Xfce is handled apart: its monitors must be listed first.
+// XDG_CURRENT_DESKTOP (colon-separated names, any letter case, the first known one
+// counting); none for a desktop we do not know. Xfce is handled apart: its monitors
+// must be listed first.
 std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, const QString& path);
 
 // The user's own command (program and arguments) that applies a wallpaper; when not
 // empty it takes the place of the desktop's tools. Set at start-up.
 void setWallpaperCommand(const QStringList& command);
 
+// Whether the lock screen gets the picture too, where it has one of its own (KDE
+// Plasma's, written with kwriteconfig6 or kwriteconfig5); a lock screen that cannot be
+// set is a warning. Off unless set at start-up ([wallpaper] lock-screen=).
+void setLockScreenFollows(bool follows);
+
 // How long the user's command is waited for: one still running then is a setter that
 // stays, and has done its part.
 inline constexpr int kCommandWaitMs = 3000;
 
 // Applies path as wallpaper on the running desktop: the user's command with path as
-// its last argument, or else the desktop's tools, each waited for (within bounds) and,
-// where the desktop's store allows, read back. Returns nothing when the desktop shows
+// its last argument, or else the desktop's tools, or else sway's (SWAYSOCK set), or
+// else in a plain X11 session the first installed of feh, xwallpaper, hsetroot and
+// nitrogen; each waited for (within bounds) and, where the desktop's store allows,
+// read back. Returns nothing when the desktop shows
 // the picture, else what went wrong and what the user can do about it.
 std::optional<QString> applyDesktopWallpaper(const QString& path);
 

@@ -155,6 +155,28 @@ TEST_F(SettingsFile, NotificationsAreShownUnlessTurnedOff) {
     }
 }
 
+TEST_F(SettingsFile, TheLockScreenFollowsOnlyWhenAsked) {
+    const struct {
+        QByteArray text;
+        bool follows;
+        const char* warningHolds;
+    } cases[] = {
+        {"", false, nullptr},
+        {"[wallpaper]\nlock-screen=true\n", true, nullptr},
+        {"[wallpaper]\nlock-screen=1\n", true, nullptr},
+        {"[wallpaper]\nlock-screen=false\n", false, nullptr},
+        {"[wallpaper]\nlock-screen=yes please\n", false,
+         "daypaper.conf:2: [wallpaper] lock-screen \"yes please\" is not true or false; using false"},
+        {"[notifications]\nlock-screen=true\n", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        logged.clear();
+        writeSettings(c.text);
+        EXPECT_EQ(readSettings(kCompiledIn).lockScreen, c.follows) << c.text.toStdString();
+        expectWarning(c.warningHolds, c.text);
+    }
+}
+
 TEST_F(SettingsFile, TheProxyIsAnAddressOrNoneAndItsPasswordIsNeverShown) {
     struct Case {
         QByteArray text;

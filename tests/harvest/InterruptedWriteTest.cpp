@@ -25,6 +25,16 @@ QStringList filesIn(const QTemporaryDir& folder) {
     return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Whether the writer has stopped itself at its rename (its state in /proc is "T"), so
+// that going on can only come from this test.
+bool stoppedAtItsRename(const QProcess& writer) {
+    QFile status(QStringLiteral("/proc/%1/stat").arg(writer.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = status.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state > 1 && state < line.size() && line[state] == 'T';
+}
+
 }  // namespace
 
 TEST(InterruptedWrite, WhatAKilledWriteLeftIsGoneAfterTheNextWrite) {
@@ -45,7 +55,8 @@ TEST(InterruptedWrite, AWriteStillUnderWayKeepsItsTemporaryFile) {
     QProcess writer;
     writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("Wallpaper"), "stop"});
     ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return filesIn(folder).size() == 1; })) << "the writer reached its rename";
+    ASSERT_TRUE(waitFor([&] { return stoppedAtItsRename(writer); })) << "the writer reached its rename";
+    ASSERT_EQ(filesIn(folder).size(), 1);
 
     writeWholeFile(folder.filePath("TileWallPaper"), "0");
     EXPECT_EQ(filesIn(folder).size(), 2) << filesIn(folder).join(' ').toStdString();
@@ -66,7 +77,8 @@ TEST(InterruptedWrite, ANewFileNeverReplacesOneMadeWhileItWasWritten) {
     QProcess writer;
     writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("image.db"), "stop-new"});
     ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return filesIn(folder).size() == 1; })) << "the writer reached its rename";
+    ASSERT_TRUE(waitFor([&] { return stoppedAtItsRename(writer); })) << "the writer reached its rename";
+    ASSERT_EQ(filesIn(folder).size(), 1);
     QFile inUse(folder.filePath("image.db"));
     ASSERT_TRUE(inUse.open(QIODevice::WriteOnly));
     inUse.write("the first start's rows");

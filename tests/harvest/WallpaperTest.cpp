@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -36,7 +37,11 @@ protected:
     void SetUp() override {
         environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
         environment.unset("XDG_CURRENT_DESKTOP");
-        for (const char* tool : {"gsettings", "plasma-apply-wallpaperimage", "xfconf-query"}) {
+        // Neither a compositor nor a display to fall back on, unless a test says so.
+        for (const char* name : {"SWAYSOCK", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.unset(name);
+        for (const char* tool : {"gsettings", "plasma-apply-wallpaperimage", "xfconf-query", "pcmanfm-qt",
+                                 "pcmanfm", "swaymsg"}) {
             writeTool(tool);
         }
         environment.prependPath(tools.path());
@@ -169,6 +174,15 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
           "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
         {"KDE", {"plasma-apply-wallpaperimage <" + path + ">"}},
+        {"LXQt", {"pcmanfm-qt <--set-wallpaper=" + path + "> <--wallpaper-mode=zoom>"}},
+        {"LXDE", {"pcmanfm <--set-wallpaper=" + path + "> <--wallpaper-mode=crop>"}},
+        // Each name in order: the first daypaper knows is the desktop.
+        {"Budgie:GNOME",
+         {"gsettings <set> <org.gnome.desktop.background> <picture-uri> <" + uri + ">",
+          "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
+          "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
+        {"Unknown:LXQt:KDE", {"pcmanfm-qt <--set-wallpaper=" + path + "> <--wallpaper-mode=zoom>"}},
+        {"KDE:LXQt", {"plasma-apply-wallpaperimage <" + path + ">"}},
         {"X-Cinnamon",
          {"gsettings <set> <org.cinnamon.desktop.background> <picture-uri> <" + uri + ">",
           "gsettings <set> <org.cinnamon.desktop.background> <picture-options> <'zoom'>"}},
@@ -218,7 +232,7 @@ TEST_F(Wallpaper, AToolThatCannotBeStartedIsLoggedAndTheValuesStay) {
 }
 
 TEST_F(Wallpaper, UnknownDesktopRunsNoTool) {
-    for (const char* desktop : {"", "Hyprland", "LXQt"}) {
+    for (const char* desktop : {"", "Hyprland", "i3"}) {
         EXPECT_TRUE(daypaper::platform::wallpaperCommands(QLatin1String(desktop), "/x.jpg").empty())
             << desktop;
     }
@@ -296,6 +310,162 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
             QFile::remove(tools.filePath(marker));
         }
         writeTool("xfconf-query");
+    }
+}
+
+TEST_F(Wallpaper, SwayAndPlainWindowManagersGetTheirOwnTools) {
+    const QString path = "/home/u/image/a \"pic\".jpg";
+    struct Case {
+        const char* what;
+        QMap<QByteArray, QByteArray> variables;
+        QStringList installed;  // of the window managers' tools
+        QStringList command;    // the user's
+        QStringList expected;
+    };
+    const QString own = tools.filePath("own-setter");
+    const Case cases[] = {
+        {"sway, found by its socket",
+         {{"XDG_CURRENT_DESKTOP", "sway"},
+          {"SWAYSOCK", "/run/user/1/sway-ipc.sock"},
+          {"WAYLAND_DISPLAY", "wayland-1"}},
+         {},
+         {},
+         {"swaymsg <output> <*> <bg> <\"/home/u/image/a \\\"pic\\\".jpg\"> <fill>"}},
+        {"a window manager with feh",
+         {{"DISPLAY", ":5"}},
+         {"feh", "xwallpaper", "hsetroot", "nitrogen"},
+         {},
+         {"feh <--bg-fill> <" + path + ">"}},
+        {"without feh",
+         {{"DISPLAY", ":5"}, {"XDG_CURRENT_DESKTOP", "i3"}},
+         {"hsetroot", "xwallpaper"},
+         {},
+         {"xwallpaper <--zoom> <" + path + ">"}},
+        {"hsetroot alone",
+         {{"DISPLAY", ":5"}},
+         {"hsetroot", "nitrogen"},
+         {},
+         {"hsetroot <-fill> <" + path + ">"}},
+        {"nitrogen alone",
+         {{"DISPLAY", ":5"}},
+         {"nitrogen"},
+         {},
+         {"nitrogen <--set-zoom-fill> <--save> <" + path + ">"}},
+        {"the user's command first", {{"DISPLAY", ":5"}}, {"feh"}, {own}, {"own-setter <" + path + ">"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        daypaper::test::EnvironmentGuard session;
+        for (auto variable = c.variables.cbegin(); variable != c.variables.cend(); ++variable) {
+            session.set(variable.key().constData(), variable.value());
+        }
+        QTemporaryDir installed;
+        for (const QString& tool : c.installed) {
+            ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), installed.filePath(tool)));
+        }
+        ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), own) || QFile::exists(own));
+        // Only these tools, and the shell the stand-ins are written in.
+        session.set("PATH", (installed.path() + ":" + tools.path()).toUtf8());
+        const daypaper::test::WallpaperCommandGuard command(c.command);
+        QFile::remove(tools.filePath("calls.log"));
+        daypaper::test::LogRecorder log;
+        EXPECT_TRUE(setWallpaper(path)) << log.lines().join(u'\n').toStdString();
+        EXPECT_EQ(calls(), c.expected);
+        // The log says which window manager's tool was taken.
+        const QString tool = c.expected.first().section(u' ', 0, 0);
+        const bool windowManager = c.variables.contains("DISPLAY") && c.command.isEmpty();
+        EXPECT_EQ(log.matching("no desktop recognised, setting the wallpaper with " + tool).size(),
+                  windowManager ? 1 : 0)
+            << log.lines().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(Wallpaper, AWindowManagerWithoutAnyOfTheToolsIsToldWhatToInstallOrSet) {
+    daypaper::test::EnvironmentGuard session;
+    session.set("DISPLAY", ":5");
+    session.set("PATH", tools.path().toUtf8());
+    daypaper::test::LogRecorder log;
+    EXPECT_FALSE(setWallpaper("/x.jpg"));
+    ASSERT_EQ(log.lines().size(), 1);
+    for (const char* named : {"feh", "xwallpaper", "hsetroot", "nitrogen", "[wallpaper] command="}) {
+        EXPECT_TRUE(log.lines()[0].contains(named)) << named << ": " << log.lines()[0].toStdString();
+    }
+    // A Wayland session without a compositor daypaper knows: no X11 tool is tried.
+    session.set("WAYLAND_DISPLAY", "wayland-0");
+    writeTool("feh");
+    QFile::remove(tools.filePath("calls.log"));
+    EXPECT_FALSE(setWallpaper("/x.jpg"));
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(Wallpaper, TheLockScreenGetsThePictureOnlyWhenAskedAndOnlyWhereItHasItsOwn) {
+    const QString writes =
+        "--file> <kscreenlockerrc> <--group> <Greeter> <--group> <Wallpaper> <--group> "
+        "<org.kde.image> <--group> <General> <--key> <Image> <file:///home/u/a%20b.jpg>";
+    struct Case {
+        const char* what;
+        const char* desktop;
+        bool asked;
+        QStringList installed;
+        bool fails;
+        QStringList lockScreenCalls;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"KDE, asked",
+         "KDE",
+         true,
+         {"kwriteconfig6", "kwriteconfig5"},
+         false,
+         {"kwriteconfig6 <" + writes},
+         {}},
+        {"KDE 5, asked", "KDE", true, {"kwriteconfig5"}, false, {"kwriteconfig5 <" + writes}, {}},
+        {"KDE, not asked", "KDE", false, {"kwriteconfig6"}, false, {}, {}},
+        {"GNOME, asked: its lock screen shows the desktop's",
+         "GNOME",
+         true,
+         {"kwriteconfig6"},
+         false,
+         {},
+         {}},
+        {"KDE, the writer fails",
+         "KDE",
+         true,
+         {"kwriteconfig6"},
+         true,
+         {"kwriteconfig6 <" + writes},
+         "lock screen not set: kwriteconfig6 ended with status 3"},
+        {"KDE, no writer",
+         "KDE",
+         true,
+         {},
+         false,
+         {},
+         "lock screen not set: neither kwriteconfig6 nor kwriteconfig5 is installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        daypaper::test::EnvironmentGuard session;
+        session.set("XDG_CURRENT_DESKTOP", c.desktop);
+        QTemporaryDir installed;
+        for (const QString& tool : c.installed) {
+            ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), installed.filePath(tool)));
+            if (c.fails) mark(tool + ".fails");
+        }
+        session.set("PATH", (installed.path() + ":" + tools.path()).toUtf8());
+        daypaper::platform::setLockScreenFollows(c.asked);
+        QFile::remove(tools.filePath("calls.log"));
+        daypaper::test::LogRecorder log;
+        EXPECT_TRUE(setWallpaper("/home/u/a b.jpg")) << "the desktop shows the picture all the same";
+        daypaper::platform::setLockScreenFollows(false);
+        EXPECT_EQ(calls().filter("kwriteconfig"), c.lockScreenCalls);
+        const QStringList warnings = log.matching("warning");
+        EXPECT_EQ(warnings.size(), c.warning.isEmpty() ? 0 : 1) << log.lines().join(u'\n').toStdString();
+        if (!c.warning.isEmpty() && !warnings.isEmpty()) {
+            EXPECT_TRUE(warnings[0].contains(c.warning)) << warnings[0].toStdString();
+        }
+        for (const QString& marker : QDir(tools.path()).entryList({"*.fails"}))
+            QFile::remove(tools.filePath(marker));
     }
 }
 

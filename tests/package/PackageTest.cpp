@@ -159,8 +159,10 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
           "/usr/share/man/man1/daypaper.1.gz", "/usr/share/metainfo/org.daypaper.Daypaper.metainfo.xml"}) {
         EXPECT_TRUE(QFileInfo::exists(file)) << file;
     }
-    EXPECT_FALSE(QFileInfo::exists("/usr/lib/systemd/user/timers.target.wants/daypaper.timer"))
-        << "not enabled";
+    // The timer is on for every user from their next login.
+    const QString timerLink = "/etc/systemd/user/timers.target.wants/daypaper.timer";
+    EXPECT_EQ(QFileInfo(timerLink).symLinkTarget(), "/usr/lib/systemd/user/daypaper.timer");
+    EXPECT_FALSE(QFileInfo::exists("/usr/lib/systemd/user/timers.target.wants/daypaper.timer"));
 
     writeUserSettings();
     const QString data = home + "/.local/share/daypaper";
@@ -192,4 +194,5 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
     }
     EXPECT_FALSE(QFileInfo::exists("/usr/lib/daypaper"));
     EXPECT_FALSE(QFileInfo::exists("/usr/share/daypaper"));
+    EXPECT_FALSE(QFileInfo(timerLink).isSymLink()) << "the purge takes the timer's link along";
 }
