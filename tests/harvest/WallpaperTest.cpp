@@ -261,6 +261,27 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
          {},
          [&](auto&) { mark("plasma-apply-wallpaperimage.fails"); },
          "plasma-apply-wallpaperimage ended with status 3"},
+        {"LXQt's tool fails",
+         "LXQt",
+         {},
+         [&](auto&) { mark("pcmanfm-qt.fails"); },
+         "pcmanfm-qt ended with status 3"},
+        {"LXDE without pcmanfm",
+         "LXDE",
+         {},
+         [&](daypaper::test::EnvironmentGuard& path) {
+             QFile::remove(tools.filePath("pcmanfm"));
+             path.set("PATH", tools.path().toUtf8());
+         },
+         "pcmanfm could not be started"},
+        {"sway's tool fails",
+         "sway",
+         {},
+         [&](daypaper::test::EnvironmentGuard& session) {
+             session.set("SWAYSOCK", "/run/user/1/sway-ipc.sock");
+             mark("swaymsg.fails");
+         },
+         "swaymsg ended with status 3"},
         {"Xfce without xfconf-query",
          "XFCE",
          {},
@@ -310,6 +331,7 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
             QFile::remove(tools.filePath(marker));
         }
         writeTool("xfconf-query");
+        writeTool("pcmanfm");
     }
 }
 
