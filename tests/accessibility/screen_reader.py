@@ -118,15 +118,16 @@ def read_window(program, status, seconds):
 
 
 def main():
-    program, schema, lang, host, port = sys.argv[1:6]
-    base = "http://%s:%s" % (host, port)
+    program, schema, lang, host = sys.argv[1:5]
+    # A port of its own, which the program is told: tests run side by side.
+    service = http.server.ThreadingHTTPServer((host, 0), Service)
+    base = "http://%s:%d" % (host, service.server_address[1])
     expected = {
         "en_US.UTF-8": {"fields": ["ID", "Title", "Info", "URL", "Date"], "grid": "Catalog",
                         "buttons": ["Retry", "Show all"], "status": "Already catalogued: "},
         "zh_CN.UTF-8": {"fields": ["ID", "标题", "相关", "图像", "日期"], "grid": "图片目录",
                         "buttons": ["重新下载", "显示全部"], "status": "已存在"},
     }[lang]
-    service = http.server.ThreadingHTTPServer((host, int(port)), Service)
     threading.Thread(target=service.serve_forever, daemon=True).start()
     # Its bus daemon must not hold the caller's output open once the test has ended.
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
@@ -146,7 +147,7 @@ def main():
         copy = os.path.join(work, "daypaper")
         shutil.copy(program, copy)
         env = dict(os.environ, HOME=work, LANG=lang, LC_ALL=lang, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", DAYPAPER_TEST_SERVICE_ADDRESS=base)
         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "all_proxy"):
             env.pop(name, None)
         # A display server that has just started may refuse the program's first

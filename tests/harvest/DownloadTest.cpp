@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/Notifications.h"
 #include "platform/Registry.h"
+#include "tests/support/CiSkip.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
@@ -167,7 +168,9 @@ TEST_F(Download, AFailedFetchIsShownWithTheLastSegmentAndKeepsTheOldFile) {
 
 TEST_F(Download, FullDiskIsAFailedWriteThatKeepsTheOldFile) {
     daypaper::test::FullFileSystem disk;
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    if (!disk.mounted())
+        DAYPAPER_SKIP_OR_FAIL_ON_CI(
+            "a small file system cannot be mounted here (it needs root and mount rights)");
     daypaper::test::ImageFolderGuard onTheDisk(disk.path());
     QDir().mkpath(imageFolder());
     QFile old(imageFolder() + "p.jpg");
@@ -357,7 +360,7 @@ TEST_F(Download, TwoDownloadsOfOnePictureAnnounceItOnce) {
     // Each notification sent says, without a bus, that it was not shown.
     environment.unset("DBUS_SESSION_BUS_ADDRESS");
     environment.unset("XDG_RUNTIME_DIR");
-    QLoggingCategory::setFilterRules(QStringLiteral("daypaper.notifications.debug=true"));
+    const daypaper::test::LoggingRulesGuard rules(QStringLiteral("daypaper.notifications.debug=true"));
     daypaper::platform::setNotificationsShown(true);
     daypaper::test::LogRecorder log;
     for (int run = 0; run < 2; ++run) {
@@ -366,7 +369,6 @@ TEST_F(Download, TwoDownloadsOfOnePictureAnnounceItOnce) {
         QFile::remove(imageFolder() + "once.jpg");
     }
     daypaper::platform::setNotificationsShown(false);
-    QLoggingCategory::setFilterRules({});
     EXPECT_EQ(log.matching("notification not shown").size(), 1) << log.lines().join(u'\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "harvest/HttpClient.h"
 #include "harvest/HttpError.h"
 #include "harvest/TransferLimits.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/HttpReplies.h"
 
@@ -10,6 +11,7 @@
 
 #include <QBuffer>
 
+#include <future>
 #include <thread>
 
 using daypaper::Error;
@@ -205,15 +207,23 @@ TEST_F(Http, ConnectionIsKeptOpenUnlessTheServerSaysClose) {
 }
 
 TEST_F(Http, CallersAreServedOneAfterTheOther) {
-    server.enqueue({okReply("first"), false, 300});
+    // The first reply is held until the second caller has had every chance to send its
+    // request: without the client's lock it would reach the server meanwhile.
+    std::promise<void> firstReleased;
+    server.enqueue({okReply("first"), false, 0, {}, 0, 0, firstReleased.get_future().share()});
     server.enqueue({okReply("second")});
     QString a, b;
     std::thread one([&] { a = client.get(server.url("/a")); });
+    EXPECT_TRUE(daypaper::test::waitFor([&] { return server.requests().size() == 1; }));
     std::thread two([&] { b = client.get(server.url("/b")); });
+    EXPECT_FALSE(daypaper::test::waitFor([&] { return server.requests().size() == 2; }, 2000))
+        << "a second request while the first waits for its reply";
+    firstReleased.set_value();
     one.join();
     two.join();
     EXPECT_EQ(server.events(), (std::vector<QByteArray>{"request", "replied", "request", "replied"}));
-    EXPECT_EQ(QStringList({a, b}).join(u','), a == "first" ? "first,second" : "second,first");
+    EXPECT_EQ(a, "first");
+    EXPECT_EQ(b, "second");
 }
 
 TEST_F(Http, ImpossibleDeclaredLengthFailsTheCallAndTheClientStaysUsable) {

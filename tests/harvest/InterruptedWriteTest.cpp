@@ -3,6 +3,7 @@
 // temporary file of a write still under way.
 #include "platform/WholeFile.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ QStringList filesIn(const QTemporaryDir& folder) {
     return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// Whether the writer has stopped itself at its rename (its state in /proc is "T"), so
-// that going on can only come from this test.
-bool stoppedAtItsRename(const QProcess& writer) {
-    QFile status(QStringLiteral("/proc/%1/stat").arg(writer.processId()));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = status.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state > 1 && state < line.size() && line[state] == 'T';
-}
-
 }  // namespace
 
 TEST(InterruptedWrite, WhatAKilledWriteLeftIsGoneAfterTheNextWrite) {
@@ -55,7 +46,7 @@ TEST(InterruptedWrite, AWriteStillUnderWayKeepsItsTemporaryFile) {
     QProcess writer;
     writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("Wallpaper"), "stop"});
     ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return stoppedAtItsRename(writer); })) << "the writer reached its rename";
+    ASSERT_TRUE(waitFor([&] { return daypaper::test::stopped(writer); })) << "the writer reached its rename";
     ASSERT_EQ(filesIn(folder).size(), 1);
 
     writeWholeFile(folder.filePath("TileWallPaper"), "0");
@@ -77,7 +68,7 @@ TEST(InterruptedWrite, ANewFileNeverReplacesOneMadeWhileItWasWritten) {
     QProcess writer;
     writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("image.db"), "stop-new"});
     ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return stoppedAtItsRename(writer); })) << "the writer reached its rename";
+    ASSERT_TRUE(waitFor([&] { return daypaper::test::stopped(writer); })) << "the writer reached its rename";
     ASSERT_EQ(filesIn(folder).size(), 1);
     QFile inUse(folder.filePath("image.db"));
     ASSERT_TRUE(inUse.open(QIODevice::WriteOnly));

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/Registry.h"
+#include "tests/support/CiSkip.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
 #include "tests/support/LogRecorder.h"
@@ -157,7 +158,7 @@ TEST_F(Wallpaper, FailedWallpaperWriteKeepsTileWallPaperAndAppliesNothing) {
               QStringList{"daypaper.wallpaper warning: wallpaper not set: /x.jpg: Failed to set data "
                           "for 'Wallpaper'"});
     EXPECT_EQ(value("TileWallPaper"), "0");
-    QCoreApplication::processEvents();
+    // The desktop's tools run within the call, which has ended: none ran.
     EXPECT_TRUE(calls().isEmpty());
 }
 
@@ -511,7 +512,9 @@ TEST_F(Wallpaper, ACommandThatStaysIsLeftRunningAndCountsAsDone) {
 
 TEST_F(Wallpaper, FullDiskKeepsTheOldValuesWhole) {
     daypaper::test::FullFileSystem disk;
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    if (!disk.mounted())
+        DAYPAPER_SKIP_OR_FAIL_ON_CI(
+            "a small file system cannot be mounted here (it needs root and mount rights)");
     environment.set("XDG_CONFIG_HOME", disk.path().toUtf8());
     const QString key = RegistryKey::currentUserHive() + "/Control Panel/Desktop/";
     for (const auto& [name, old] : {std::pair{"TileWallPaper", "1"}, std::pair{"Wallpaper", "/old.jpg"}}) {

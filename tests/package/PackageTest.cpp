@@ -1,6 +1,7 @@
 // The Debian package, end to end, as root: built from this build, checked by lintian,
 // installed with dpkg, run by a fresh unprivileged user against the stand-in service
 // (in the background, then with its window under Xvfb), and purged.
+#include "tests/support/CiSkip.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/HttpReplies.h"
@@ -72,10 +73,17 @@ QString scalar(const QString& database, const char* query) {
 class Package : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
+        if (::geteuid() != 0) DAYPAPER_SKIP_OR_FAIL_ON_CI("installing a package needs root");
         if (run("dpkg-query", {"--show", "--showformat=${Status}", "daypaper"})
                 .output.contains("ok installed")) {
-            GTEST_SKIP() << "daypaper is installed here; the test does not replace it";
+            // On a CI machine only this test installs daypaper: a run killed before its
+            // TearDown left it.
+            if (qEnvironmentVariable("CI") != QLatin1String("true")) {
+                GTEST_SKIP()
+                    << "daypaper is installed here; the test does not replace it (dpkg --purge daypaper "
+                       "lets it run)";
+            }
+            ASSERT_EQ(run("dpkg", {"--purge", "daypaper"}).exitCode, 0) << "the leftover install is purged";
         }
         user = QStringLiteral("daypaper-test-%1").arg(QRandomGenerator::global()->bounded(100000));
         ASSERT_EQ(run("useradd", {"--create-home", "--shell", "/bin/sh", user}).exitCode, 0);

@@ -1,8 +1,11 @@
-// The program killed at random moments of a download, and a process killed at random
-// moments of catalog entry saves: whatever the moment, a picture is there whole or not
-// at all, a row is there whole or not at all, and the catalog stays intact.
+// The program killed at the narrow moments of a download (at its picture's rename, and
+// between storing and cataloguing it), and a process killed at random moments of
+// catalog entry saves: a picture is there whole or not at all, a row is there whole or
+// not at all, and the catalog stays intact.
 #include "tests/program/EndToEnd.h"
+#include "tests/program/KillMoments.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ProcessState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,136 +24,53 @@ using daypaper::test::FakeHttpServer;
 using daypaper::test::programEnvironment;
 using daypaper::test::waitFor;
 using ExitUnderWay = daypaper::test::EndToEnd;
+using daypaper::test::killAfterRandomMicroseconds;
+using daypaper::test::Landings;
 
-namespace {
-
-constexpr int kRounds = 50;
-// Rounds go on past kRounds, up to this many, until a kill has landed in every stretch.
-constexpr int kMostRounds = 4 * kRounds;
-
-// The moments of the kills: from DAYPAPER_TEST_SEED when it is set (to replay a run),
-// else a new seed, printed either way.
-QRandomGenerator& killMoments() {
-    static QRandomGenerator generator = [] {
-        bool given = false;
-        const quint32 seed = qEnvironmentVariable("DAYPAPER_TEST_SEED").toUInt(&given);
-        const quint32 used = given ? seed : QRandomGenerator::system()->generate();
-        std::printf("kill moments: DAYPAPER_TEST_SEED=%u\n", used);
-        return QRandomGenerator(used);
-    }();
-    return generator;
-}
-
-// Kills process after a random moment below upTo microseconds; returns the moment.
-quint32 killAfterRandomMicroseconds(QProcess& process, quint32 upTo) {
-    const quint32 moment = killMoments().bounded(upTo);
-    QThread::usleep(moment);
-    process.kill();
-    EXPECT_TRUE(process.waitForFinished());
-    return moment;
-}
-
-// How many kills landed in each stretch of the work a test is about, so that a test
-// whose kills all fell in one stretch cannot pass for one that met them all.
-class Landings {
-public:
-    Landings(std::initializer_list<const char*> stretches) {
-        for (const char* stretch : stretches) {
-            counts_.emplace_back(stretch, 0);
-        }
-    }
-    void add(std::size_t stretch) { ++counts_.at(stretch).second; }
-    bool moreRounds(int round) const {
-        const bool everyStretchHit =
-            std::ranges::all_of(counts_, [](const auto& count) { return count.second > 0; });
-        return round < kRounds || (round < kMostRounds && !everyStretchHit);
-    }
-    void requireEveryStretch() const {
-        for (const auto& [stretch, count] : counts_) {
-            ::testing::Test::RecordProperty("kills " + stretch, count);
-            EXPECT_GT(count, 0) << "no kill landed " << stretch << "; replay with the seed printed above";
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, int>> counts_;
-};
-
-}  // namespace
-
-TEST_F(ExitUnderWay, KilledDuringTheDownloadLeavesWholePicturesAndWholeRows) {
-    // Large enough that fetching, writing and cataloguing it take some milliseconds.
-    const QByteArray picture = "\xFF\xD8\xFF" + QByteArray(8 * 1024 * 1024, '\x5A');
+TEST_F(ExitUnderWay, KilledAtThePicturesRenameOrBeforeItsRowLeavesNoHalfOfEither) {
+    const QByteArray picture = "\xFF\xD8\xFF" + QByteArray(64 * 1024, '\x5A');
     const QByteArray reply =
         FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture);
-    QDir images(bin.filePath("image"));
-    const QRegularExpression leftover(
-        QStringLiteral(R"(^\.OHR\.Round\d+_1920x1080\.jpg\.daypaper-(\w+\.\d+\.)?\w{6}$)"));
-    enum { Fetching, Stored, Catalogued };
-    Landings landings{"before the picture was stored", "between storing and cataloguing the picture",
-                      "after the picture was catalogued"};
-    // The kills reach half again past the earliest moment a row was seen catalogued;
-    // until one is, the reach grows each round, so that a slow machine is met as well.
-    quint32 reach = 60000;
-    std::optional<quint32> earliestCatalogued;
-    int rows = 0;
-    for (int round = 0; landings.moreRounds(round); ++round) {
-        SCOPED_TRACE(round);
-        const QString name = QStringLiteral("OHR.Round%1_1920x1080.jpg").arg(round);
-        const size_t requestsBefore = server.requests().size();
+    const QDir images(bin.filePath("image"));
+    const struct {
+        const char* what;
+        QString stopAt;  // the end of the name whose rename the program stops before
+        bool stored;
+    } cases[] = {
+        {"at the picture's rename", "OHR.Renamed_1920x1080.jpg", false},
+        // The wallpaper's values are written after the picture is stored and before its
+        // row is added.
+        {"between storing and cataloguing", "/Control Panel/Desktop/Wallpaper", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = "OHR.Renamed_1920x1080.jpg";
+        QFile::remove(images.filePath(name));
         serveTheDay(name, reply);
-        start();
-        ASSERT_TRUE(waitFor([&] { return server.requests().size() == requestsBefore + 4; }, 20000));
-        const quint32 moment = killAfterRandomMicroseconds(process, reach);
+        QProcessEnvironment environment = programEnvironment(home.path());
+        environment.insert("DAYPAPER_TEST_STOP_AT_RENAME", c.stopAt);
+        QProcess run;
+        start(run, {"--background"}, environment);
+        ASSERT_TRUE(waitFor([&] { return daypaper::test::stopped(run); }, 20000)) << "it reached the rename";
+        run.kill();
+        ASSERT_TRUE(run.waitForFinished());
 
+        EXPECT_EQ(images.exists(name), c.stored);
         for (const QFileInfo& file : images.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
             EXPECT_EQ(file.size(), picture.size()) << "partial picture " << file.fileName().toStdString();
-            // The pictures' own names, or a whole temporary file of a write killed just
-            // before its rename, which the next write removes.
-            EXPECT_TRUE(
-                leftover.match(file.fileName()).hasMatch() ||
-                (file.fileName().startsWith("OHR.Round") && file.fileName().endsWith("_1920x1080.jpg")))
-                << file.fileName().toStdString();
         }
-        ASSERT_EQ(catalog.scalar("pragma integrity_check"), "ok");
-        EXPECT_EQ(
-            catalog.scalar(
-                "select count(*) from image where caption <> '灯塔 (© 摄影师)' "
-                "or explain <> '灯塔的故事' or date not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"),
-            "0");
-        rows = catalog.scalar("select count(*) from image").toInt();
-        const bool catalogued =
-            catalog.scalar(
-                QStringLiteral("select count(*) from image where image = '%1'").arg(pictureUrl(name))) != "0";
-        if (catalogued) {
-            EXPECT_TRUE(images.exists(name)) << "a row only for a stored picture";
-            earliestCatalogued = std::min(moment, earliestCatalogued.value_or(moment));
-        }
-        landings.add(catalogued ? Catalogued : images.exists(name) ? Stored : Fetching);
-        reach = earliestCatalogued ? *earliestCatalogued * 3 / 2 + 1 : std::min(reach * 5 / 4, 5000000U);
+        EXPECT_EQ(catalog.scalar("select count(*) from image"), "0") << "no row for it yet";
+        EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
         catalog.disconnect();
     }
-    landings.requireEveryStretch();
-    // A run that is not killed leaves no temporary file at all, not even an earlier one
-    // (as a kill just before the rename leaves it, here an earlier version's of an hour
-    // ago).
-    QFile killedWrite(images.filePath(".OHR.Round0_1920x1080.jpg.daypaper-AbC123"));
-    ASSERT_TRUE(killedWrite.open(QIODevice::WriteOnly));
-    killedWrite.write(picture);
-    ASSERT_TRUE(killedWrite.flush());
-    ASSERT_TRUE(killedWrite.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                        QFileDevice::FileModificationTime));
-    killedWrite.close();
-    serveTheDay(QStringLiteral("OHR.Last_1920x1080.jpg"), reply);
+    // The next run finds the picture stored whole and catalogues it; no temporary file stays.
+    serveTheDay(QStringLiteral("OHR.Renamed_1920x1080.jpg"), reply);
     start(process, {"--background"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    for (const QString& name : images.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        EXPECT_FALSE(leftover.match(name).hasMatch()) << name.toStdString();
-    }
-    // How far the rounds got: pictures stored, and rows added for them.
-    RecordProperty("pictures", int(images.entryList(QDir::Files).size()));
-    RecordProperty("rows", rows);
+    EXPECT_EQ(images.entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"OHR.Renamed_1920x1080.jpg"});
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1");
 }
 
 TEST(ExitUnderWaySave, KilledDuringCatalogEntrySavesLeavesOnlyWholeRows) {

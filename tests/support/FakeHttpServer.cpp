@@ -131,6 +131,7 @@ void FakeHttpServer::serve(int fd) {
         }
         if (!have) break;
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        if (reply.heldUntil.valid()) reply.heldUntil.wait_for(std::chrono::seconds(30));
         // Logged before sending: once the client has the reply, the log already has it.
         log("replied");
         bool sending = sendAll(fd, reply.bytes);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ public:
         QByteArray piece{};
         int pieces = 0;
         int pauseMs = 0;
+        // When valid, the reply waits until it is made ready (30 s at most).
+        std::shared_future<void> heldUntil{};
     };
 
     // Port 0 takes an ephemeral port.

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -106,6 +107,15 @@ public:
     ~WallpaperCommandGuard() { platform::setWallpaperCommand({}); }
     WallpaperCommandGuard(const WallpaperCommandGuard&) = delete;
     WallpaperCommandGuard& operator=(const WallpaperCommandGuard&) = delete;
+};
+
+// Qt's logging filter rules for one test; none again afterwards, even when it fails.
+class LoggingRulesGuard {
+public:
+    explicit LoggingRulesGuard(const QString& rules) { QLoggingCategory::setFilterRules(rules); }
+    ~LoggingRulesGuard() { QLoggingCategory::setFilterRules({}); }
+    LoggingRulesGuard(const LoggingRulesGuard&) = delete;
+    LoggingRulesGuard& operator=(const LoggingRulesGuard&) = delete;
 };
 
 }  // namespace daypaper::test

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackPorts.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -26,13 +27,33 @@ sockaddr_in loopback(quint16 port) {
 }  // namespace
 
 quint16 freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    for (;;) {
+        // Below 32768, where Linux begins the ports it gives for port 0.
+        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address = loopback(port);
+        const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free) {
+            return port;
+        }
+    }
+}
+
+quint16 startOnAFreePort(QProcess& helper, const std::function<void(quint16)>& start, const char* name) {
+    for (int attempt = 1;; ++attempt) {
+        const quint16 port = freePort();
+        start(port);
+        try {
+            waitUntilAccepting(helper, port, name);
+            return port;
+        } catch (const std::runtime_error&) {
+            if (attempt == 5 || helper.state() != QProcess::NotRunning) {
+                throw;
+            }
+            helper.waitForFinished();  // it lost the port: another one
+        }
+    }
 }
 
 bool accepts(quint16 port) {

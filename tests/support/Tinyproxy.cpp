@@ -9,23 +9,27 @@
 namespace daypaper::test {
 
 Tinyproxy::Tinyproxy(const Options& options) {
-    port_ = freePort();
-    QByteArray configuration = "Port " + QByteArray::number(port_) +
-                               "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Info\nLogFile \"" +
-                               QFile::encodeName(dir_.filePath(QStringLiteral("tinyproxy.log"))) +
-                               "\"\nAllow " + options.allow + "\n";
-    if (!options.user.isEmpty()) {
-        configuration += "BasicAuth " + options.user + ' ' + options.password + '\n';
-    }
-    QFile file(dir_.filePath(QStringLiteral("tinyproxy.conf")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(configuration) != configuration.size()) {
-        throw std::runtime_error("cannot write tinyproxy.conf");
-    }
-    file.close();
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(QStringLiteral("tinyproxy"),
-                   {QStringLiteral("-d"), QStringLiteral("-c"), file.fileName()});
-    waitUntilAccepting(process_, port_, "tinyproxy");
+    port_ = startOnAFreePort(
+        process_,
+        [&](quint16 port) {
+            QByteArray configuration =
+                "Port " + QByteArray::number(port) +
+                "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Info\nLogFile \"" +
+                QFile::encodeName(dir_.filePath(QStringLiteral("tinyproxy.log"))) + "\"\nAllow " +
+                options.allow + "\n";
+            if (!options.user.isEmpty()) {
+                configuration += "BasicAuth " + options.user + ' ' + options.password + '\n';
+            }
+            QFile file(dir_.filePath(QStringLiteral("tinyproxy.conf")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(configuration) != configuration.size()) {
+                throw std::runtime_error("cannot write tinyproxy.conf");
+            }
+            file.close();
+            process_.start(QStringLiteral("tinyproxy"),
+                           {QStringLiteral("-d"), QStringLiteral("-c"), file.fileName()});
+        },
+        "tinyproxy");
 }
 
 Tinyproxy::~Tinyproxy() {

@@ -29,15 +29,18 @@ TlsFront::TlsFront(quint16 plainPort, const QString& plainHost) {
              QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
              QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
 
-    port_ = freePort();
     socat_.setWorkingDirectory(dir_.path());
     socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat_.start(QStringLiteral("socat"),
-                 {QStringLiteral("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=server.pem,"
-                                 "key=server.key,verify=0")
-                      .arg(port_),
-                  QStringLiteral("TCP:%1:%2").arg(plainHost).arg(plainPort)});
-    waitUntilAccepting(socat_, port_, "socat");
+    port_ = startOnAFreePort(
+        socat_,
+        [&](quint16 port) {
+            socat_.start(QStringLiteral("socat"),
+                         {QStringLiteral("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=server.pem,"
+                                         "key=server.key,verify=0")
+                              .arg(port),
+                          QStringLiteral("TCP:%1:%2").arg(plainHost).arg(plainPort)});
+        },
+        "socat");
 }
 
 TlsFront::~TlsFront() {

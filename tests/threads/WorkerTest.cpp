@@ -50,7 +50,7 @@ TEST(Worker, RunsTheJobOnItsOwnThreadWithoutTheStarterWaiting) {
 TEST(Worker, AnErrorThatEscapesTheJobEndsItSilentlyButLeavesADebugLine) {
     daypaper::test::MessageBoxRecorder boxes;
     daypaper::test::LogRecorder log;
-    QLoggingCategory::setFilterRules(QStringLiteral("daypaper.worker.debug=true"));
+    const daypaper::test::LoggingRulesGuard rules(QStringLiteral("daypaper.worker.debug=true"));
     std::atomic<bool> unwound = false;
     startWorker([&] {
         Unwound guard{unwound};
@@ -60,12 +60,12 @@ TEST(Worker, AnErrorThatEscapesTheJobEndsItSilentlyButLeavesADebugLine) {
     std::atomic<bool> next = false;
     startWorker([&] { next = true; });
     EXPECT_TRUE(waitFor([&] { return next.load(); })) << "the program goes on";
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(boxes.boxes.empty());
+    // The worker's end first; only then can no box be said to have come of it.
     EXPECT_TRUE(waitFor([&] {
         return !log.matching("daypaper.worker debug: worker ended by an error: lost").isEmpty();
     })) << log.lines().join(u'\n').toStdString();
-    QLoggingCategory::setFilterRules({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST(Worker, ThreadThatCannotBeMadeRaisesToTheStarter) {

@@ -5,6 +5,7 @@
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/Guards.h"
 #include "tests/support/HttpReplies.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
@@ -145,10 +146,14 @@ TEST_F(MainWindowStart, ListWorkerShowsTheRecentListInTheGrid) {
 
 TEST_F(MainWindowStart, ListWorkerFailureLeavesTheGridEmptyAndShowsNothing) {
     MessageBoxRecorder boxes;
+    daypaper::test::LogRecorder log;
+    const daypaper::test::LoggingRulesGuard rules(QStringLiteral("daypaper.worker.debug=true"));
     catalog.exec("drop table image");
     MainForm form(dm, strings, kNoService);
     form.startWorkers();
-    ASSERT_TRUE(waitFor([&] { return dm.connection.isOpen(); }));
+    // The list worker's end first; only then can nothing be said to have come of it.
+    ASSERT_TRUE(waitFor([&] { return !log.matching("worker ended by an error: no such table").isEmpty(); }))
+        << log.lines().join(u'\n').toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(child<CatalogGrid>(form, "dbgrdh1")->model()->rowCount(), 0);
     EXPECT_FALSE(dm.sharedQuery.isOpen());
