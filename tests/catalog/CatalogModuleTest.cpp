@@ -4,6 +4,7 @@
 #include "catalog/CatalogModule.h"
 #include "platform/Error.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/Guards.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/TempCatalog.h"
 
@@ -198,9 +199,9 @@ TEST(CatalogModule, ReadingTheCurrentRow) {
 
 TEST(CatalogModule, AMissingFileIsNamedAndNotCreated) {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
     {
+        const daypaper::test::CurrentFolderGuard inTheFolder(dir.path());
+        ASSERT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
         CatalogModule dm;
         EXPECT_FALSE(dm.connection.fileExists());
         EXPECT_EQ(dm.connection.path(), dir.filePath("image.db"));
@@ -213,7 +214,6 @@ TEST(CatalogModule, AMissingFileIsNamedAndNotCreated) {
         EXPECT_FALSE(dm.sharedQuery.isOpen());
         EXPECT_FALSE(dm.connection.isOpen());
     }
-    QDir::setCurrent(previous);
     EXPECT_FALSE(QFile::exists(dir.filePath("image.db")));
 }
 

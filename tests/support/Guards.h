@@ -8,6 +8,7 @@
 #include "ui/AddressOpener.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QString>
@@ -107,6 +108,20 @@ public:
     ~WallpaperCommandGuard() { platform::setWallpaperCommand({}); }
     WallpaperCommandGuard(const WallpaperCommandGuard&) = delete;
     WallpaperCommandGuard& operator=(const WallpaperCommandGuard&) = delete;
+};
+
+// The process's current folder for one test; the earlier one again afterwards.
+class CurrentFolderGuard {
+public:
+    explicit CurrentFolderGuard(const QString& folder) : previous_(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~CurrentFolderGuard() { QDir::setCurrent(previous_); }
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+
+private:
+    QString previous_;
 };
 
 // Qt's logging filter rules for one test; none again afterwards, even when it fails.

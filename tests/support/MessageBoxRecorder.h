@@ -3,6 +3,8 @@
 #include "platform/ProgramFile.h"
 #include "ui/MessageBoxes.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace daypaper::test {
@@ -22,6 +24,19 @@ public:
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     std::vector<ui::MessageBoxRequest> boxes;
+};
+
+// Answers every message box as answerer does, for one test; real boxes return when it
+// goes out of scope, even when the test fails.
+class MessageBoxAnswererGuard {
+public:
+    explicit MessageBoxAnswererGuard(
+        std::function<QMessageBox::StandardButton(const ui::MessageBoxRequest&)> answerer) {
+        ui::setMessageBoxAnswerer(std::move(answerer));
+    }
+    ~MessageBoxAnswererGuard() { ui::setMessageBoxAnswerer(nullptr); }
+    MessageBoxAnswererGuard(const MessageBoxAnswererGuard&) = delete;
+    MessageBoxAnswererGuard& operator=(const MessageBoxAnswererGuard&) = delete;
 };
 
 // The title every message box of the running (test) program carries.

@@ -263,12 +263,13 @@ TEST_F(Grid, ARefusedRowChangeKeepsTheGridOnTheQuerysRowAndASortThatFailedShowsN
 
 TEST_F(Grid, DeleteRemovesOnlyTheRecordThatWasCurrentWhenItAsked) {
     // While the box is open, a harvest replaces the rows: its look-up shows id 3 alone.
-    daypaper::ui::setMessageBoxAnswerer([&](const daypaper::ui::MessageBoxRequest&) {
-        dm.imageLookup("http://h/3.jpg");
-        return QMessageBox::Ok;
-    });
-    grid.confirmDelete();
-    daypaper::ui::setMessageBoxAnswerer(nullptr);
+    {
+        const daypaper::test::MessageBoxAnswererGuard answerer([&](const daypaper::ui::MessageBoxRequest&) {
+            dm.imageLookup("http://h/3.jpg");
+            return QMessageBox::Ok;
+        });
+        grid.confirmDelete();
+    }
     EXPECT_EQ(daypaper::test::scalar(dm.connection.handle(), "select count(*) from image"), "4")
         << "id 4 was asked about and is no longer shown: nothing is deleted";
     EXPECT_EQ(ids(), QStringList{"3"});

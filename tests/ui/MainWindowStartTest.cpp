@@ -173,10 +173,14 @@ TEST_F(MainWindowStart, ArmingTheExitTimerAgainDoesNotRestartIt) {
 TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
     MainForm form(dm, strings, kNoService);
     bool safetyNetFired = false;
-    QTimer::singleShot(20000, qApp, [&] {
+    // A timer of the test's own: it goes with the test, never firing into a later one.
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [&] {
         safetyNetFired = true;
         QCoreApplication::quit();
     });
+    safetyNet.start(20000);
     int ticks = 0;
     QObject::connect(child<QTimer>(form, "tmr1"), &QTimer::timeout, [&] { ++ticks; });
     form.armExitTimer();
