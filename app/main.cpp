@@ -5,6 +5,7 @@
 #include "harvest/OldPictures.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Notifications.h"
+#include "platform/Today.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     }
     if (const QString address = qEnvironmentVariable("DAYPAPER_TEST_SERVICE_ADDRESS"); !address.isEmpty()) {
         serviceAddress = address;
+    }
+    // A test's own today, which it dates what it checks by.
+    if (const QDate day = QDate::fromString(qEnvironmentVariable("DAYPAPER_TEST_TODAY"), Qt::ISODate);
+        day.isValid()) {
+        daypaper::platform::setTodayForTests(day);
     }
 #endif
     const daypaper::app::Settings settings = daypaper::app::readSettings(serviceAddress);

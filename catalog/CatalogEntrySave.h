@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Today.h"
+
 #include <QDate>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct EntryValues {
     std::function<QString()> caption;
     std::function<QString()> explain;
     std::function<void(const QString&)> setExplain;
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return platform::today(); };
 };
 
 // The catalog entry save: inserts the picture's row, retries once with the

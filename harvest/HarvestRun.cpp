@@ -16,6 +16,7 @@
 #include "harvest/RunStrings.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
+#include "platform/Today.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.setLabel(Label::Status, {});
     host.setLabel(Label::File, {});
     host.setLabel(Label::Date, {QT_TRANSLATE_NOOP("daypaper", "今天："),
-                                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+                                platform::today().toString(QStringLiteral("yyyy-MM-dd"))});
 
     // What this run found; a text neither the pages nor the archive gave is the run-wide
     // one as it stands.

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/LogText.h"
 #include "platform/Registry.h"
+#include "platform/Today.h"
 
 #include <QDate>
 #include <QFile>
@@ -83,7 +84,7 @@ void setKeepDays(std::optional<int> days) { keptDays = days.value_or(0); }
 
 bool olderThanKept(const QDate& day) {
     const int days = keptDays;
-    return days > 0 && day < QDate::currentDate().addDays(-days);
+    return days > 0 && day < platform::today().addDays(-days);
 }
 
 void removeOldPictures(HarvestHost& host, const QString& keptPath) {
@@ -95,7 +96,7 @@ void removeOldPictures(HarvestHost& host, const QString& keptPath) {
         const QStringList spared{QFileInfo(keptPath).absoluteFilePath(),
                                  QFileInfo(currentWallpaper()).absoluteFilePath()};
         const QString folder = imageFolder();
-        const QDate firstKeptDay = QDate::currentDate().addDays(-days);
+        const QDate firstKeptDay = platform::today().addDays(-days);
         for (const QString& name : oldNames(host, firstKeptDay)) {
             const QString path = QFileInfo(folder + name).absoluteFilePath();
             if (!spared.contains(path)) {

@@ -3,6 +3,7 @@
 #include "catalog/CatalogEntrySave.h"
 #include "harvest/DayEntry.h"
 #include "harvest/RunStrings.h"
+#include "platform/Today.h"
 
 namespace daypaper::harvest {
 
@@ -19,7 +20,7 @@ void saveRunCatalogEntry(catalog::CatalogModule& catalog, const std::shared_ptr<
                           strings->set(RunStrings::ImageExplain, text);
                       },
                   // An earlier day's row has its own date.
-                  .today = [&entry] { return entry.day.isValid() ? entry.day : QDate::currentDate(); }});
+                  .today = [&entry] { return entry.day.isValid() ? entry.day : platform::today(); }});
 }
 
 }  // namespace daypaper::harvest

@@ -19,6 +19,7 @@
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/SyncCounter.h"
+#include "tests/support/TestToday.h"
 #include "tests/support/WallpaperValues.h"
 
 #include <gtest/gtest.h>
@@ -409,15 +410,15 @@ TEST_F(Download, OldPicturesGoButNeverOneInUseOrOneAKeptRowNames) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         // Stored when their rows were made, but for the one fetched again today.
         if (QLatin1String(name) != "again.jpg") {
-            ASSERT_TRUE(
-                file.setFileTime(QDateTime::currentDateTime().addDays(-10), QFile::FileModificationTime));
+            ASSERT_TRUE(file.setFileTime(QDateTime(daypaper::test::testToday().addDays(-10), QTime(12, 0)),
+                                         QFile::FileModificationTime));
         }
     }
     const auto key = RegistryKey::openCurrentUser("Control Panel\\Desktop");
     ASSERT_TRUE(key);
     key->writeString("Wallpaper", imageFolder() + "wallpaper.jpg");
-    const QString old = QDate::currentDate().addDays(-4).toString(Qt::ISODate);
-    const QString kept = QDate::currentDate().addDays(-3).toString(Qt::ISODate);
+    const QString old = daypaper::test::testToday().addDays(-4).toString(Qt::ISODate);
+    const QString kept = daypaper::test::testToday().addDays(-3).toString(Qt::ISODate);
     host.rows = {{server.url("/th?id=old.jpg&rf=x"), old},
                  {server.url("/wallpaper.jpg"), "2020-01-01"},
                  {server.url("/new.jpg"), old},

@@ -12,6 +12,7 @@
 #include "tests/support/HttpReplies.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/TestToday.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ class Harvest : public ::testing::Test {
 protected:
     QString base() const { return server.url({}); }
     QString today() const {
-        return QStringLiteral("lbl9=今天：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return QStringLiteral("lbl9=今天：") +
+               daypaper::test::testToday().toString(QStringLiteral("yyyy-MM-dd"));
     }
     QStringList targets() {
         QStringList list;

@@ -2,6 +2,7 @@
 // earlier days the catalog lacks are filled in under their own dates, and a market's
 // pictures and texts come from the archive alone.
 #include "tests/program/EndToEnd.h"
+#include "tests/support/TestToday.h"
 
 #include <QDate>
 
@@ -20,7 +21,7 @@ protected:
                "\",\"copyright\":\"Day " + QByteArray::number(ago) + " (© Someone)\",\"title\":\"Title " +
                QByteArray::number(ago) + "\"}";
     }
-    static QString date(int ago) { return QDate::currentDate().addDays(-ago).toString(Qt::ISODate); }
+    static QString date(int ago) { return daypaper::test::testToday().addDays(-ago).toString(Qt::ISODate); }
     QString dayUrl(int ago) const { return url + "/th?id=OHR.Day" + QString::number(ago) + "_1920x1080.jpg"; }
 
     void serveArchive(const QList<QByteArray>& days) {

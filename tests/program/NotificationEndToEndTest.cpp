@@ -2,6 +2,7 @@
 // bus: a new picture's caption and image, a failure's one line in the user's
 // language, outside text kept as text, and nothing when turned off or nobody listens.
 #include "tests/program/EndToEnd.h"
+#include "tests/support/TestToday.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -88,7 +89,7 @@ TEST_F(Notifications, EarlierDaysAddedAreToldInOneNotification) {
     QByteArray days;
     for (int ago = 0; ago <= 2; ++ago) {
         days += QByteArray(ago ? "," : "") + "{\"startdate\":\"" +
-                QDate::currentDate().addDays(-ago).toString("yyyyMMdd").toLatin1() +
+                daypaper::test::testToday().addDays(-ago).toString("yyyyMMdd").toLatin1() +
                 "\",\"url\":\"/th?id=OHR.D" + QByteArray::number(ago) +
                 "_1920x1080.jpg\",\"copyright\":\"D (© E)\",\"title\":\"T\"}";
     }

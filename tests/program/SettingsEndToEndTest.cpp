@@ -1,6 +1,7 @@
 // The settings of daypaper.conf that reach the harvest, on the real program in the
 // background: a proxy, the picture's size, and how long stored pictures are kept.
 #include "tests/program/EndToEnd.h"
+#include "tests/support/TestToday.h"
 #include "tests/support/Tinyproxy.h"
 
 #include <QDate>
@@ -46,11 +47,14 @@ protected:
         for (const QString& name : names) {
             QFile file(images.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-storedDaysAgo),
-                                         QFile::FileModificationTime));
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime(daypaper::test::testToday().addDays(-storedDaysAgo), QTime(12, 0)),
+                                 QFile::FileModificationTime));
         }
     }
-    static QString daysAgo(int days) { return QDate::currentDate().addDays(-days).toString(Qt::ISODate); }
+    static QString daysAgo(int days) {
+        return daypaper::test::testToday().addDays(-days).toString(Qt::ISODate);
+    }
     QByteArray picture() const {
         return FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture);
     }

@@ -1,5 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
+#include "tests/support/TestToday.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ QProcessEnvironment programEnvironment(const QString& home) {
     }
     env.insert("LANG", "C.UTF-8");
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-session-bus");
+    env.insert("DAYPAPER_TEST_TODAY", testToday().toString(Qt::ISODate));
     return env;
 }
 

@@ -1,7 +1,9 @@
 // Test entry: the Qt application kind comes from DAYPAPER_TEST_APP, every window is
-// drawn offscreen, no notification reaches the desktop of whoever runs the tests, and
-// no request leaves through their proxy.
+// drawn offscreen, no notification reaches the desktop of whoever runs the tests, no
+// request leaves through their proxy, and today is the day the tests started on.
 #include "platform/Notifications.h"
+#include "platform/Today.h"
+#include "tests/support/TestToday.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     daypaper::platform::setNotificationsShown(false);
+    daypaper::platform::setTodayForTests(daypaper::test::testToday());
     // The client honours the proxies of the environment; the tests' servers are local.
     for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         qunsetenv(proxy);

@@ -7,6 +7,7 @@
 #include "tests/support/HttpReplies.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestToday.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
 #include "ui/DbControls.h"
@@ -207,7 +208,8 @@ TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOf
     const QLabel* statusLabel = child<QLabel>(form, "lbl1");
     EXPECT_TRUE(child<QTimer>(form, "tmr1")->isActive());
     EXPECT_EQ(waits, std::vector<int>{10000});
-    EXPECT_EQ(child<QLabel>(form, "lbl9")->text(), "今天：" + QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(child<QLabel>(form, "lbl9")->text(),
+              "今天：" + daypaper::test::testToday().toString("yyyy-MM-dd"));
     EXPECT_EQ(statusLabel->text(), "");
     ASSERT_EQ(launcher.bodies.size(), 3u) << "harvest, list and download workers";
 
