@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
@@ -283,10 +284,15 @@ TEST(CatalogModule, SqlWaitLastsUntilFiftyMillisecondsAfterTheLastStatement) {
     QObject::connect(&dm.sqlWait, &daypaper::catalog::SqlWaitSignal::waitingChanged,
                      [&](bool waiting) { changes.push_back(waiting); });
     dm.recentList();
+    // Started before the last statement, so that it can only measure more than the hold.
+    QElapsedTimer sinceTheLastStatement;
+    sinceTheLastStatement.start();
     dm.fullList();
     EXPECT_TRUE(dm.sqlWait.isWaiting());
     EXPECT_EQ(changes, std::vector<bool>{true}) << "statements in quick succession make one wait";
     EXPECT_TRUE(daypaper::test::waitFor([&] { return !dm.sqlWait.isWaiting(); }));
+    // Never shorter: a bound that holds however busy the machine is.
+    EXPECT_GE(sinceTheLastStatement.elapsed(), 50);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 

@@ -416,6 +416,15 @@ TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevel) {
     server.enqueue({archive("/p.jpg")});
     ASSERT_TRUE(run());
     EXPECT_EQ(log.lines(), QStringList{"daypaper.harvest info: new picture: " + base() + "/p.jpg"});
+
+    server.enqueue({htmlReply(kHomePage)});
+    server.enqueue({htmlReply(kSnippetPage)});
+    server.enqueue({archive("/p.jpg")});
+    store("p.jpg");
+    host.lookupRows = 1;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(log.lines().mid(1),
+              QStringList{"daypaper.harvest info: picture already catalogued: " + base() + "/p.jpg"});
 }
 
 namespace {

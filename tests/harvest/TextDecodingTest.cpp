@@ -55,6 +55,6 @@ TEST(TextDecoding, InvalidBytesBecomeReplacementCharacters) {
         "text/plain; charset=us-ascii");
     ASSERT_EQ(text.size(), 3);
     EXPECT_EQ(text[0], u'a');
-    EXPECT_NE(text[1], u'\xFF') << "not taken byte for byte";
+    EXPECT_EQ(text[1], QChar::ReplacementCharacter) << "not taken byte for byte";
     EXPECT_EQ(text[2], u'b');
 }

@@ -185,7 +185,7 @@ TEST_F(Settings, KeepDaysRemovesNothingWhenTheDesktopDidNotTakeTheNewPicture) {
     EXPECT_TRUE(QFileInfo::exists(storedPicture()));
 }
 
-TEST_F(Settings, AProxyPasswordReachesNeitherTheLogNorANotification) {
+TEST_F(Settings, AProxyPasswordNeverReachesTheLog) {
     serveTheDay();
     runWith("[network]\nproxy=http://alice:Secr\\et99@127.0.0.1:3128\n",
             {{"http_proxy", "http://bob:pa/ss99@[broken"}});

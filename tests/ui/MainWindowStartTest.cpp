@@ -89,7 +89,15 @@ TEST_F(MainWindowStart, CreationStartsTheHarvestWorkerThenTheListWorker) {
     MainForm form(dm, strings, kNoService);
     EXPECT_EQ(launcher.launches, 0) << "making the window starts nothing";
     form.startWorkers();
-    EXPECT_EQ(launcher.launches, 2);
+    ASSERT_EQ(launcher.launches, 2);
+    // The second only lists the catalog; the first is the harvest, which dates the run.
+    const QLabel* dateLabel = child<QLabel>(form, "lbl9");
+    const QString undated = dateLabel->text();
+    ASSERT_TRUE(runWorker(launcher.bodies[1]));
+    EXPECT_EQ(dateLabel->text(), undated) << "the list worker harvests nothing";
+    ASSERT_TRUE(runWorker(launcher.bodies[0]));
+    EXPECT_EQ(dateLabel->text(), "今天：" + daypaper::test::testToday().toString("yyyy-MM-dd"))
+        << "the harvest worker started first";
     EXPECT_EQ(form.windowTitle(), "Form1");
     const QTimer* exitTimer = child<QTimer>(form, "tmr1");
     EXPECT_FALSE(exitTimer->isActive());
@@ -248,7 +256,7 @@ TEST_F(MainWindowStart, KnownPictureIsReportedInTheLabels) {
     EXPECT_EQ(launcher.bodies.size(), 2u) << "no download worker";
 }
 
-TEST_F(MainWindowStart, PictureWindowIsOwnedByTheMainWindowAndHidden) {
+TEST_F(MainWindowStart, PictureWindowIsAHiddenWindowOfItsOwnWithItsTitle) {
     MainForm form(dm, strings, kNoService);
     daypaper::ui::PictureWindow pictureWindow(&form);
     EXPECT_EQ(pictureWindow.windowTitle(), "图片显示窗口");
