@@ -15,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using daypaper::Error;
@@ -374,4 +377,25 @@ TEST(CatalogModule, EarlierDaysAreLookedUpAndAddedOnceWithoutTouchingTheGridOrAn
                   "select group_concat(caption || '|' || explain || '|' || date, ';') from image "
                   "order by id"),
               "typ||2026-12-14;two||2026-12-15;zero|its story|2026-12-13");
+}
+
+TEST(CatalogModule, ALockReleasedWithinTheWaitLetsTheWriteThrough) {
+    TempCatalog catalog;
+    catalog.disconnect();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(catalog.path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> released = false;
+    // Another daypaper lets go of the catalog a moment later, well within the wait.
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        released = true;
+    });
+    CatalogModule run(catalog.path());
+    EXPECT_NO_THROW(run.addEarlierDay("http://h/a.jpg", "a", "", QDate(2026, 12, 1)));
+    letGo.join();
+    EXPECT_TRUE(released.load());
+    EXPECT_TRUE(run.isCatalogued("http://h/a.jpg"));
 }

@@ -192,3 +192,57 @@ TEST_F(Notifications, WithoutAServiceOrABusNothingFailsAndADebugLineSaysWhy) {
         EXPECT_TRUE(QFileInfo::exists(storedPicture()));
     }
 }
+
+TEST_F(Notifications, AFailedDownloadADesktopThatDidNotTakeThePictureAndAHeldCatalogAreEachTold) {
+    const struct {
+        const char* what;
+        QByteArray settings;
+        QByteArray pictureReply;  // empty: the picture
+        bool holdTheCatalog;
+        const char* summary;
+        const char* bodyHolds;
+    } cases[] = {
+        {"a failed download", "[wallpaper]\ncommand=true\n",
+         FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "gone"), false,
+         "Could not download the picture", "404"},
+        {"a desktop that did not take the picture",
+         "[wallpaper]\ncommand=false\n",
+         {},
+         false,
+         "The desktop wallpaper was not changed",
+         "false ended with status 1"},
+        {"a catalog another daypaper holds",
+         "[wallpaper]\ncommand=true\n",
+         {},
+         true,
+         "The catalog is in use by another daypaper",
+         "locked"},
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record());
+        writeSettings(c.settings);
+        serveTheDay(QStringLiteral("OHR.Told%1_1920x1080.jpg").arg(++day), c.pictureReply);
+        QProcess locker;
+        if (c.holdTheCatalog) {
+            locker.setWorkingDirectory(catalog.folder());
+            locker.start(QStringLiteral("sqlite3"), {QStringLiteral("image.db")});
+            ASSERT_TRUE(locker.waitForStarted());
+            locker.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+            ASSERT_TRUE(waitFor([&] { return locker.readAllStandardOutput().contains("locked"); }));
+        }
+        runInBackground(environment("en_US.UTF-8"));
+        EXPECT_EQ(process.exitCode(), 1) << stderrText();
+        const auto lines = sent();
+        ASSERT_EQ(lines.size(), 1u) << stderrText();
+        EXPECT_EQ(lines[0]["summary"].toString(), c.summary);
+        EXPECT_TRUE(lines[0]["body"].toString().contains(c.bodyHolds))
+            << lines[0]["body"].toString().toStdString();
+        if (c.holdTheCatalog) {
+            locker.closeWriteChannel();
+            ASSERT_TRUE(locker.waitForFinished());
+        }
+        catalog.disconnect();
+    }
+}
