@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 using daypaper::test::child;
 
@@ -101,12 +103,30 @@ TEST_F(Translation, EnglishForEveryLanguageButChineseWhichKeepsTheProgramsOwnTex
     }
 }
 
-TEST_F(Translation, UnderEnglishNoTextOfTheWindowNeedsAChineseFont) {
-    for (const QString& text : windowTexts(QLocale(QLocale::English, QLocale::UnitedKingdom))) {
+TEST_F(Translation, UnderEnglishNoTextAtAllNeedsAChineseFont) {
+    // Every translation the program carries, not only the window's texts pinned above:
+    // the boxes', the notifications' and the labels' a run sets.
+    QFile file(QStringLiteral(DAYPAPER_TRANSLATIONS_TS));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader ts(&file);
+    int translations = 0;
+    while (!ts.atEnd()) {
+        ts.readNext();
+        if (!ts.isStartElement() || ts.name() != QLatin1String("translation")) {
+            continue;
+        }
+        EXPECT_FALSE(ts.attributes().hasAttribute("type"))
+            << "unfinished or obsolete at line " << ts.lineNumber();
+        // A plural's forms are read as one text.
+        const QString text = ts.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        ++translations;
+        EXPECT_FALSE(text.isEmpty());
         for (const QChar c : text) {
             EXPECT_LT(c.unicode(), 0x2E80) << text.toStdString();
         }
     }
+    EXPECT_FALSE(ts.hasError()) << ts.errorString().toStdString();
+    EXPECT_GT(translations, 20);
 }
 
 TEST_F(Translation, WhatTheLogSaysKeepsTheProgramsOwnText) {

@@ -527,3 +527,19 @@ TEST_F(Download, CatchUpCountsOnlyTheDaysItAddedAndLeavesTheBrowsedRowsAlone) {
             << "the grid and an edit being typed are left alone";
     }
 }
+
+TEST_F(Download, CatchUpStartsNoDayOnceTheRunHasTakenFiveMinutes) {
+    daypaper::harvest::DayEntry earlier = entryAt(server.url("/late.jpg"));
+    earlier.day = QDate(2026, 12, 1);
+    daypaper::test::LogRecorder log;
+    // The run began before the bound: its time is up.
+    const auto outcome = daypaper::harvest::catchUp(
+        http, host, {earlier},
+        std::chrono::steady_clock::now() - daypaper::harvest::kCatchUpTimeLimit - std::chrono::seconds(1));
+    EXPECT_EQ(outcome.added, 0);
+    EXPECT_EQ(outcome.failed, 0) << "the day comes with the next run";
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(host.calls().isEmpty());
+    EXPECT_EQ(log.matching("catch-up stops: the run has taken five minutes").size(), 1)
+        << log.lines().join(u'\n').toStdString();
+}

@@ -161,3 +161,26 @@ TEST_F(CatchUp, FourteenDaysComeFromTwoArchiveAnswersEachDayOnceUnderItsOwnDate)
     EXPECT_EQ(catalog.scalar("select date from image where image = '" + dayUrl(14) + "'"), date(14));
     EXPECT_EQ(catalog.scalar("select date from image where image = '" + dayUrl(7) + "'"), date(7));
 }
+
+TEST_F(CatchUp, AWindowRunWhoseDayIsKnownFillsInTheEarlierDaysAndStaysOpen) {
+    catalog.insert({dayUrl(0), "Day 0", "", date(0)});
+    catalog.disconnect();
+    ASSERT_TRUE(QDir().mkpath(bin.filePath("image")));
+    QFile today(storedPicture("OHR.Day0_1920x1080.jpg"));
+    ASSERT_TRUE(today.open(QIODevice::WriteOnly));
+    today.write(kPicture);
+    today.close();
+    writeSettings("[wallpaper]\ncommand=true\n[picture]\ncatch-up=2\n");
+    serveEditionPages();
+    serveArchive({day(0), day(1), day(2)});
+    servePicture();  // day 1
+    servePicture();  // day 2
+    start();
+    ASSERT_TRUE(waitForLog("earlier day " + date(2) + " added")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("earlier day " + date(1) + " added")) << logged.toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running) << "a known day keeps the window open for browsing";
+    process.kill();
+    process.waitForFinished();
+    EXPECT_EQ(rows(), date(0) + " Day 0 |" + date(1) + " Day 1 (© Someone) Title 1|" + date(2) +
+                          " Day 2 (© Someone) Title 2");
+}
