@@ -8,6 +8,7 @@
 #include "tests/support/Guards.h"
 #include "tests/support/HttpReplies.h"
 #include "tests/support/LoopbackPorts.h"
+#include "tests/support/SocksProxy.h"
 #include "tests/support/Tinyproxy.h"
 #include "tests/support/TlsFront.h"
 
@@ -91,6 +92,35 @@ TEST_F(Proxy, NoProxyAndTheSettingNoneGoStraightToTheServer) {
         EXPECT_EQ(requests.back(), expectedRequest("/d", front.port()));
     }
     EXPECT_FALSE(proxy.log().contains("Request")) << proxy.log().toStdString();
+}
+
+TEST_F(Proxy, NoProxyNamesAHostByItsName) {
+    environment.set("http_proxy", proxy.address());
+    environment.set("no_proxy", "example.org,localhost");
+    server.enqueue({okReply("direct")});
+    EXPECT_EQ(client()->get(QStringLiteral("http://localhost:%1/named").arg(server.port())), "direct");
+    const QByteArray request = server.requests().back();
+    EXPECT_FALSE(proxied(request)) << request.toStdString();
+    EXPECT_EQ(headerValue(request, "Host"), QStringLiteral("localhost:%1").arg(server.port()).toUtf8());
+    EXPECT_FALSE(proxy.log().contains("Request")) << proxy.log().toStdString();
+}
+
+TEST_F(Proxy, ASocksProxyIsUsedForHttpAndHttps) {
+    daypaper::test::SocksProxy socks;
+    const QByteArray port = QByteArray::number(socks.port());
+    for (const QByteArray& scheme : {QByteArray("socks5"), QByteArray("socks5h")}) {
+        SCOPED_TRACE(scheme.toStdString());
+        const auto through = client(scheme + "://127.0.0.1:" + port);
+        server.enqueue({okReply("plain")});
+        server.enqueue({okReply("tunnelled")});
+        EXPECT_EQ(through->get(server.url("/s")), "plain");
+        EXPECT_EQ(through->get(front.url("/s")), "tunnelled");
+    }
+    const QByteArray plain = "127.0.0.1:" + QByteArray::number(server.port());
+    const QByteArray tunnelled = "127.0.0.1:" + QByteArray::number(front.port());
+    EXPECT_EQ(socks.targets(), (QByteArrayList{plain, tunnelled, plain, tunnelled}))
+        << "each call went through it, socks5h naming the host itself";
+    EXPECT_FALSE(proxy.log().contains("Request")) << "not through the http proxy";
 }
 
 TEST_F(Proxy, TheSettingWinsOverTheEnvironment) {
