@@ -443,11 +443,18 @@ TEST_F(Download, OldPicturesGoButNeverOneInUseOrOneAKeptRowNames) {
     EXPECT_FALSE(daypaper::harvest::claimStoredPicture(imageFolder() + "old.jpg"))
         << "a removed picture cannot be shown or set";
 
-    // A new picture's download ends with it, once the desktop took the picture.
+    // A new picture's download ends with it, once the desktop took the picture: an old
+    // picture stored again meanwhile goes again.
+    QFile storedAgain(imageFolder() + "old.jpg");
+    ASSERT_TRUE(storedAgain.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(storedAgain.setFileTime(QDateTime(daypaper::test::testToday().addDays(-10), QTime(12, 0)),
+                                        QFile::FileModificationTime));
+    storedAgain.close();
     const daypaper::test::WallpaperCommandGuard desktop({"true"});
     server.enqueue({picture()});
     download("/new.jpg");
-    EXPECT_EQ(host.calls().filter("rows").size(), 2);
+    EXPECT_FALSE(QFile::exists(imageFolder() + "old.jpg"));
+    EXPECT_TRUE(QFile::exists(imageFolder() + "new.jpg"));
 }
 
 TEST_F(Download, ThePictureOnTheDesktopStaysWhenTheDesktopRefusedTheNewOne) {

@@ -43,6 +43,13 @@ QByteArray archive(const QByteArray& url) {
     return jsonReply("{\"images\":[{\"url\":\"" + url + "\",\"copyright\":\"x\"}]}");
 }
 
+// The host's calls in their order, but for the labels a run sets as it goes.
+QStringList callsBesideLabels(RecordingHost& host) {
+    QStringList calls = host.calls();
+    calls.removeIf([](const QString& call) { return call.startsWith("lbl"); });
+    return calls;
+}
+
 const QByteArray kNotFound = FakeHttpServer::response("HTTP/1.1 404 Not Found", {}, "no");
 
 class Harvest : public ::testing::Test {
@@ -151,11 +158,12 @@ TEST_F(Harvest, ACatalogHeldElsewhereIsSaidAsSuchAndARunWithoutAWindowFetchesAll
         const QString url = service.url({}) + "/held.jpg";
         if (fetches) {
             EXPECT_EQ(runHarvest(http, strings, held, service.url({})), DayPicture::New);
-            EXPECT_EQ(held.calls().mid(3), (QStringList{"lookup " + url, "download", "wait 10000", "arm"}));
+            EXPECT_EQ(callsBesideLabels(held),
+                      (QStringList{"lookup " + url, "download", "wait 10000", "arm"}));
             EXPECT_TRUE(log.matching("warning").isEmpty()) << log.lines().join(u'\n').toStdString();
         } else {
             EXPECT_THROW(runHarvest(http, strings, held, service.url({})), daypaper::catalog::CatalogInUse);
-            EXPECT_EQ(held.calls().mid(3), QStringList{"lookup " + url});
+            EXPECT_EQ(callsBesideLabels(held), QStringList{"lookup " + url});
             EXPECT_EQ(log.matching("warning: the catalog is in use by another daypaper: " + url).size(), 1)
                 << log.lines().join(u'\n').toStdString();
         }
@@ -351,7 +359,7 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     reopenFails.failing = {"recent"};
     EXPECT_EQ(runHarvest(http, strings, reopenFails, base()), DayPicture::NotDownloaded)
         << "the caller learns that no download runs";
-    EXPECT_EQ(reopenFails.calls().mid(3),
+    EXPECT_EQ(callsBesideLabels(reopenFails),
               (QStringList{"lookup " + base() + "/p.jpg", "catalogued " + base() + "/p.jpg", "recent",
                            "wait 10000", "arm"}))
         << "no download after a failed reopen, but the exit timer is still armed";
@@ -360,7 +368,9 @@ TEST_F(Harvest, FailedLookupOrReopenEndsTheRunButAFailedDownloadStartDoesNot) {
     RecordingHost startFails;
     startFails.failing = {"download"};
     EXPECT_EQ(runHarvest(http, strings, startFails, base()), DayPicture::NotDownloaded);
-    EXPECT_EQ(startFails.calls().mid(5), (QStringList{"recent", "download", "wait 10000", "arm"}));
+    EXPECT_EQ(callsBesideLabels(startFails),
+              (QStringList{"lookup " + base() + "/p.jpg", "catalogued " + base() + "/p.jpg", "recent",
+                           "download", "wait 10000", "arm"}));
     EXPECT_EQ(
         log.matching("daypaper.harvest warning: download not started: " + base() + "/p.jpg: failing ").size(),
         2)

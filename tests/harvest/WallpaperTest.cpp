@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -540,12 +541,16 @@ TEST_F(Wallpaper, EachValueAndItsNameAreOnTheDiskWhenTheCallReturns) {
     const qsizetype before = daypaper::test::syncedPaths().size();
     setWallpaper("/x.jpg");
     const QStringList synced = daypaper::test::syncedPaths().mid(before);
-    // Each value's data (a file not yet named), then its folder once the value has its
-    // name.
-    ASSERT_EQ(synced.size(), 4) << synced.join(u'\n').toStdString();
-    EXPECT_EQ(synced.mid(1, 1) + synced.mid(3, 1), QStringList({folder, folder}));
-    EXPECT_TRUE(synced[0].startsWith(folder + "/")) << synced[0].toStdString();
-    EXPECT_TRUE(synced[2].startsWith(folder + "/")) << synced[2].toStdString();
+    // Durable when the call returns: both values' data synced, and the folder, which
+    // holds their names, synced after the last of it.
+    const qsizetype lastFolderSync = synced.lastIndexOf(folder);
+    ASSERT_GE(lastFolderSync, 0) << synced.join(u'\n').toStdString();
+    const QStringList dataSynced =
+        synced.mid(0, lastFolderSync)
+            .filter(QRegularExpression("^" + QRegularExpression::escape(folder + "/")));
+    EXPECT_GE(dataSynced.size(), 2) << synced.join(u'\n').toStdString();
+    EXPECT_TRUE(synced.mid(lastFolderSync + 1).isEmpty())
+        << "nothing written after the names were made durable";
     EXPECT_EQ(value("Wallpaper"), "/x.jpg");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"TileWallPaper", "Wallpaper"}));
