@@ -12,11 +12,13 @@
 
 int main(int argc, char** argv) {
     QString serviceAddress = QStringLiteral(DAYPAPER_SERVICE_BASE_URL);
-#ifdef DAYPAPER_TEST_CERTIFICATE_AUTHORITIES
-    // Only in the program built for the end-to-end tests: it also trusts their test
-    // authority. The program itself trusts the system's store alone.
-    daypaper::harvest::HttpClient::setCertificateAuthoritiesOfNewClientsForTests(
-        QStringLiteral(DAYPAPER_TEST_CERTIFICATE_AUTHORITIES));
+#ifdef DAYPAPER_TEST_SEAMS
+    // Only in the program built for the end-to-end tests: it also trusts the test
+    // authority a test names. The program itself trusts the system's store alone.
+    if (const QString authorities = qEnvironmentVariable("DAYPAPER_TEST_CERTIFICATE_AUTHORITIES");
+        !authorities.isEmpty()) {
+        daypaper::harvest::HttpClient::setCertificateAuthoritiesOfNewClientsForTests(authorities);
+    }
     // A test may shorten the wait before a stalled transfer fails, and give the
     // address of its own stand-in service, so that tests run side by side.
     if (const int seconds = qEnvironmentVariableIntValue("DAYPAPER_TEST_LOW_SPEED_SECONDS"); seconds > 0) {

@@ -107,12 +107,13 @@ TEST_F(HarvestEndToEnd, TheServiceAddressFromTheSettingsFileIsTheOneHarvested) {
 
 TEST_F(HarvestEndToEnd, AnHttpsServiceFromTheSettingsFileGivesTheDaysPicture) {
     TlsFront front(server.port(), QStringLiteral(DAYPAPER_E2E_HOST));
-    QFile::remove(QStringLiteral(DAYPAPER_E2E_AUTHORITIES));
-    ASSERT_TRUE(QFile::copy(front.caFile(), QStringLiteral(DAYPAPER_E2E_AUTHORITIES)));
     const QString address = front.url({});
     writeSettings("[service]\naddress=" + address.toUtf8() + "\n");
     serveTheDay();
-    start();
+    // The test's own authority, for this run alone.
+    QProcessEnvironment environment = programEnvironment(home.path());
+    environment.insert("DAYPAPER_TEST_CERTIFICATE_AUTHORITIES", front.caFile());
+    start(process, {}, environment);
     ASSERT_TRUE(process.waitForFinished(30000)) << "a new picture ends the program";
     QFile picture(storedPicture());
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
