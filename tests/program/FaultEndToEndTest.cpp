@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
+
 using daypaper::test::catalogReadLockHeld;
 using daypaper::test::waitFor;
 
@@ -128,4 +130,53 @@ TEST_F(CatalogHeldElsewhere, ATimerRunStoresAndSetsThePictureWhileTheCatalogIsLo
     ASSERT_TRUE(locker.waitForFinished());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0");
     EXPECT_EQ(catalog.scalar("pragma integrity_check"), "ok");
+}
+
+TEST_F(CatalogHeldElsewhere, TwoWindowsAtOnceBothStoreAndSetThePictureAndSayTheCatalogIsInUse) {
+    // Both look the new picture up (each then holds the catalog for reading) before
+    // either can save it: the first one's picture is held until the second has looked.
+    const QByteArray picture =
+        FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, kPicture);
+    std::promise<void> secondLookedUp;
+    servePages();
+    server.enqueue({picture, false, 0, {}, 0, 0, secondLookedUp.get_future().share()});
+    servePages();
+    server.enqueue({picture});
+    QProcess second;
+    start();
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 4; }, 20000))
+        << "the first asks for its picture";
+    start(second);
+    QString secondLogged;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            secondLogged += QString::fromUtf8(second.readAllStandardError());
+            return secondLogged.contains("new picture: " + pictureUrl());
+        },
+        20000))
+        << secondLogged.toStdString();
+    secondLookedUp.set_value();
+    const QString inUse = "the catalog is in use by another daypaper: " + pictureUrl();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            logged += QString::fromUtf8(process.readAllStandardError());
+            secondLogged += QString::fromUtf8(second.readAllStandardError());
+            return logged.contains(inUse) && secondLogged.contains(inUse);
+        },
+        40000))
+        << logged.toStdString() << secondLogged.toStdString();
+    EXPECT_FALSE((logged + secondLogged).contains("download failed"))
+        << "a held catalog is no failed download";
+    second.kill();
+    second.waitForFinished();
+    process.kill();
+    process.waitForFinished();
+    QFile stored(storedPicture());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), kPicture);
+    QFile wallpaper(
+        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
+    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "0") << "the next start records it";
 }
