@@ -196,3 +196,31 @@ TEST_F(Settings, AProxyPasswordNeverReachesTheLog) {
         EXPECT_FALSE(err.contains(secret)) << err.toStdString();
     }
 }
+
+TEST_F(Settings, SizeScreenAsksForUhdWhenTheWindowSeesAWideScreen) {
+    const struct {
+        const char* screen;
+        const char* stored;
+    } cases[] = {{"3840x2160x24", "OHR.Lighthouse_UHD.jpg"},
+                 {"1920x1080x24", "OHR.Lighthouse_1920x1080.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        QDir(bin.filePath("image")).removeRecursively();
+        catalog.exec("delete from image");
+        catalog.disconnect();
+        servePagesWithBase();
+        server.enqueue({picture()});
+        writeSettings("[wallpaper]\ncommand=true\n[picture]\nsize=screen\n");
+        // The window's run, on a display of that size.
+        QProcessEnvironment environment = programEnvironment(home.path());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(catalog.folder());
+        process.start("xvfb-run",
+                      {"-a", "-s", QStringLiteral("-screen 0 %1").arg(QLatin1String(c.screen)), program});
+        ASSERT_TRUE(process.waitForFinished(60000)) << "a new picture ends the window's run";
+        err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(QDir(bin.filePath("image")).entryList(QDir::Files), QStringList{c.stored})
+            << err.toStdString();
+    }
+}
