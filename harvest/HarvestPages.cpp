@@ -99,14 +99,11 @@ QList<ArchiveDay> parseEarlierArchiveDays(const QString& page, int pageStart) {
     return days;
 }
 
-std::pair<QString, QString> parseArchiveTexts(const QString& page) {
-    const QJsonObject first = archiveImages(page).at(0).toObject();
-    const std::optional<QString> copyright = text(first, "copyright");
-    const std::optional<QString> title = text(first, "title");
-    if (!copyright || !title) {
+std::pair<QString, QString> archiveTexts(const ArchiveEntry& archive) {
+    if (!archive.copyright || !archive.title) {
         throw Error(QStringLiteral("The picture archive holds no images[0].copyright and title"));
     }
-    return {*copyright, *title};
+    return {*archive.copyright, *archive.title};
 }
 
 }  // namespace daypaper::harvest

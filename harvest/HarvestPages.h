@@ -54,6 +54,6 @@ QList<ArchiveDay> parseEarlierArchiveDays(const QString& page, int pageStart = 0
 
 // The first day's copyright and title, as a run with a market takes its caption and
 // description from the archive; raises an Error when either is missing.
-std::pair<QString, QString> parseArchiveTexts(const QString& page);
+std::pair<QString, QString> archiveTexts(const ArchiveEntry& archive);
 
 }  // namespace daypaper::harvest

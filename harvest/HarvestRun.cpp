@@ -135,12 +135,6 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     const QString archiveUrl = archiveAddress(
         serviceBaseAddress, 0, 1 + std::min(earlierDays, kArchiveDaysPerRequest - 1), chosenMarket);
     const QString page = fetchPage(http, archiveUrl);
-    if (!chosenMarket.isEmpty()) {
-        std::tie(entry.caption, entry.explain) =
-            logged("look-up failed:", archiveUrl, [&] { return parseArchiveTexts(page); });
-        strings.set(RunStrings::ImageCaption, entry.caption);
-        strings.set(RunStrings::ImageExplain, entry.explain);
-    }
     // The address as this run builds it; the run-wide string may meanwhile hold another
     // run's.
     const ArchiveEntry archive =
@@ -148,6 +142,11 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     if (chosenMarket.isEmpty()) {
         entry.caption = textOf(strings, RunStrings::ImageCaption, pages.caption, archive.copyright);
         entry.explain = textOf(strings, RunStrings::ImageExplain, pages.explain, archive.title);
+    } else {
+        std::tie(entry.caption, entry.explain) =
+            logged("look-up failed:", archiveUrl, [&] { return archiveTexts(archive); });
+        strings.set(RunStrings::ImageCaption, entry.caption);
+        strings.set(RunStrings::ImageExplain, entry.explain);
     }
     QString imageUrl = archive.url;
     strings.set(RunStrings::ImageUrl, imageUrl);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!day.urlBase || !day.urlBase->trimmed().isEmpty());
     }
     try {
-        const auto [copyright, title] = parseArchiveTexts(page);
+        const auto [copyright, title] = archiveTexts(parseArchivePage(page));
         FUZZ_CHECK(!copyright.trimmed().isEmpty() && !title.trimmed().isEmpty());
     } catch (const daypaper::Error&) {
         // A first day without its texts; any other exception is a finding.
