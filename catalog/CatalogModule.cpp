@@ -79,16 +79,19 @@ QList<QVariant> addressForms(const QString& url) {
     return {url, other.isEmpty() ? url : other};
 }
 
+void bindAll(SqliteStatement& statement, const QList<QVariant>& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        statement.bind(i + 1, values[i]);
+    }
+}
+
 }  // namespace
 
 bool CatalogModule::isCatalogued(const QString& url) {
     connection.open();
     SqliteStatement statement(connection,
                               QStringLiteral("select 1 from image where image in (?, ?) limit 1"));
-    const QList<QVariant> forms = addressForms(url);
-    for (int i = 0; i < forms.size(); ++i) {
-        statement.bind(i + 1, forms[i]);
-    }
+    bindAll(statement, addressForms(url));
     return statement.step();
 }
 
@@ -98,12 +101,8 @@ bool CatalogModule::addEarlierDay(const QString& url, const QString& caption, co
     SqliteStatement statement(
         connection, QStringLiteral("insert into image (image, caption, explain, date) select ?, ?, ?, ? "
                                    "where not exists (select 1 from image where image in (?, ?))"));
-    const QList<QVariant> values =
-        QList<QVariant>{url, caption, explain, day.toString(QStringLiteral("yyyy-MM-dd"))} +
-        addressForms(url);
-    for (int i = 0; i < values.size(); ++i) {
-        statement.bind(i + 1, values[i]);
-    }
+    bindAll(statement, QList<QVariant>{url, caption, explain, day.toString(QStringLiteral("yyyy-MM-dd"))} +
+                           addressForms(url));
     statement.execute();
     return sqlite3_changes(connection.handle()) > 0;
 }

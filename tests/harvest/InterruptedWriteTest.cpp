@@ -26,6 +26,16 @@ QStringList filesIn(const QTemporaryDir& folder) {
     return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Starts writer on the file name in folder ("stop" or "stop-new" mode) and waits until
+// it has stopped at its rename, its whole temporary file the folder's only file.
+void startStoppedAtTheRename(QProcess& writer, const QTemporaryDir& folder, const QString& name,
+                             const QString& mode) {
+    writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath(name), mode});
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return daypaper::test::stopped(writer); })) << "the writer reached its rename";
+    ASSERT_EQ(filesIn(folder).size(), 1);
+}
+
 }  // namespace
 
 TEST(InterruptedWrite, WhatAKilledWriteLeftIsGoneAfterTheNextWrite) {
@@ -44,10 +54,7 @@ TEST(InterruptedWrite, WhatAKilledWriteLeftIsGoneAfterTheNextWrite) {
 TEST(InterruptedWrite, AWriteStillUnderWayKeepsItsTemporaryFile) {
     QTemporaryDir folder;
     QProcess writer;
-    writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("Wallpaper"), "stop"});
-    ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return daypaper::test::stopped(writer); })) << "the writer reached its rename";
-    ASSERT_EQ(filesIn(folder).size(), 1);
+    ASSERT_NO_FATAL_FAILURE(startStoppedAtTheRename(writer, folder, "Wallpaper", "stop"));
 
     writeWholeFile(folder.filePath("TileWallPaper"), "0");
     EXPECT_EQ(filesIn(folder).size(), 2) << filesIn(folder).join(' ').toStdString();
@@ -66,10 +73,7 @@ TEST(InterruptedWrite, ANewFileNeverReplacesOneMadeWhileItWasWritten) {
     // take the place of the catalog the first already uses.
     QTemporaryDir folder;
     QProcess writer;
-    writer.start(QStringLiteral(DAYPAPER_INTERRUPTED_WRITER), {folder.filePath("image.db"), "stop-new"});
-    ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return daypaper::test::stopped(writer); })) << "the writer reached its rename";
-    ASSERT_EQ(filesIn(folder).size(), 1);
+    ASSERT_NO_FATAL_FAILURE(startStoppedAtTheRename(writer, folder, "image.db", "stop-new"));
     QFile inUse(folder.filePath("image.db"));
     ASSERT_TRUE(inUse.open(QIODevice::WriteOnly));
     inUse.write("the first start's rows");

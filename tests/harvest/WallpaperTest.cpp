@@ -83,6 +83,18 @@ protected:
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
+    // The stand-in tool name in folder: a copy of one writeTool made, which logs under
+    // the name it is started by.
+    void placeTool(const QTemporaryDir& folder, const QString& name) {
+        ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), folder.filePath(name))) << name.toStdString();
+    }
+    // A case's set-up that takes tool off PATH.
+    std::function<void(daypaper::test::EnvironmentGuard&)> without(const char* tool) {
+        return [this, tool](daypaper::test::EnvironmentGuard& path) {
+            QFile::remove(tools.filePath(QLatin1String(tool)));
+            path.set("PATH", tools.path().toUtf8());
+        };
+    }
     void mark(const QString& marker) {
         QFile file(tools.filePath(marker));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -268,14 +280,7 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
          {},
          [&](auto&) { mark("pcmanfm-qt.fails"); },
          "pcmanfm-qt ended with status 3"},
-        {"LXDE without pcmanfm",
-         "LXDE",
-         {},
-         [&](daypaper::test::EnvironmentGuard& path) {
-             QFile::remove(tools.filePath("pcmanfm"));
-             path.set("PATH", tools.path().toUtf8());
-         },
-         "pcmanfm could not be started"},
+        {"LXDE without pcmanfm", "LXDE", {}, without("pcmanfm"), "pcmanfm could not be started"},
         {"sway's tool fails",
          "sway",
          {},
@@ -287,10 +292,7 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
         {"Xfce without xfconf-query",
          "XFCE",
          {},
-         [&](daypaper::test::EnvironmentGuard& path) {
-             QFile::remove(tools.filePath("xfconf-query"));
-             path.set("PATH", tools.path().toUtf8());
-         },
+         without("xfconf-query"),
          "xfconf-query could not be started"},
         {"sway",
          "sway",
@@ -346,6 +348,7 @@ TEST_F(Wallpaper, SwayAndPlainWindowManagersGetTheirOwnTools) {
         QStringList command;    // the user's
         QStringList expected;
     };
+    writeTool("own-setter");
     const QString own = tools.filePath("own-setter");
     const Case cases[] = {
         {"sway, found by its socket",
@@ -385,9 +388,8 @@ TEST_F(Wallpaper, SwayAndPlainWindowManagersGetTheirOwnTools) {
         }
         QTemporaryDir installed;
         for (const QString& tool : c.installed) {
-            ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), installed.filePath(tool)));
+            ASSERT_NO_FATAL_FAILURE(placeTool(installed, tool));
         }
-        ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), own) || QFile::exists(own));
         // Only these tools, and the shell the stand-ins are written in.
         session.set("PATH", (installed.path() + ":" + tools.path()).toUtf8());
         const daypaper::test::WallpaperCommandGuard command(c.command);
@@ -473,7 +475,7 @@ TEST_F(Wallpaper, TheLockScreenGetsThePictureOnlyWhenAskedAndOnlyWhereItHasItsOw
         session.set("XDG_CURRENT_DESKTOP", c.desktop);
         QTemporaryDir installed;
         for (const QString& tool : c.installed) {
-            ASSERT_TRUE(QFile::copy(tools.filePath("pcmanfm"), installed.filePath(tool)));
+            ASSERT_NO_FATAL_FAILURE(placeTool(installed, tool));
             if (c.fails) mark(tool + ".fails");
         }
         session.set("PATH", (installed.path() + ":" + tools.path()).toUtf8());

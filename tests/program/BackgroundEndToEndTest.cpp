@@ -86,10 +86,7 @@ TEST_F(Background, NewPictureIsStoredSetAndCataloguedAndTheProgramEndsAtOnce) {
     EXPECT_EQ(file.readAll(), kPicture);
     EXPECT_EQ(catalog.scalar("select image || '|' || caption || '|' || explain from image"),
               pictureUrl() + "|灯塔 (© 摄影师)|灯塔的故事");
-    QFile wallpaper(
-        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
-    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+    EXPECT_EQ(wallpaper(), storedPicture());
     EXPECT_TRUE(err.contains("catalogued: " + pictureUrl())) << err.toStdString();
 }
 
@@ -112,10 +109,7 @@ TEST_F(Background, AKnownPictureWhoseFileWasRemovedIsStoredAndSetAgainWithoutASe
     QFile file(storedPicture());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kPicture);
-    QFile wallpaper(
-        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
-    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+    EXPECT_EQ(wallpaper(), storedPicture());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "1");
 }
 

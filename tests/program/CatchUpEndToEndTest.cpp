@@ -57,11 +57,6 @@ protected:
             "select group_concat(date || ' ' || caption || ' ' || explain, '|') from "
             "(select * from image order by date desc)");
     }
-    QString wallpaper() {
-        QFile value(
-            home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
-        return value.open(QIODevice::ReadOnly) ? QString::fromUtf8(value.readAll()) : QString();
-    }
 
     QString err;
 };

@@ -105,6 +105,13 @@ protected:
         file.write(kPicture);
     }
 
+    // The wallpaper the program set (its "Wallpaper" value); empty when none.
+    QString wallpaper() const {
+        QFile value(
+            home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
+        return value.open(QIODevice::ReadOnly) ? QString::fromUtf8(value.readAll()) : QString();
+    }
+
     QString pictureUrl(const QString& name = QStringLiteral("OHR.Lighthouse_1920x1080.jpg")) const {
         return url + "/th?id=" + name;
     }

@@ -121,10 +121,7 @@ TEST_F(CatalogHeldElsewhere, ATimerRunStoresAndSetsThePictureWhileTheCatalogIsLo
     QFile picture(storedPicture());
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << err.toStdString();
     EXPECT_EQ(picture.readAll(), kPicture);
-    QFile wallpaper(
-        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
-    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+    EXPECT_EQ(wallpaper(), storedPicture());
 
     locker.closeWriteChannel();
     ASSERT_TRUE(locker.waitForFinished());
@@ -174,9 +171,6 @@ TEST_F(CatalogHeldElsewhere, TwoWindowsAtOnceBothStoreAndSetThePictureAndSayTheC
     QFile stored(storedPicture());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), kPicture);
-    QFile wallpaper(
-        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
-    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), storedPicture());
+    EXPECT_EQ(wallpaper(), storedPicture());
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "0") << "the next start records it";
 }

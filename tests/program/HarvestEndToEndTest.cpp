@@ -119,8 +119,5 @@ TEST_F(HarvestEndToEnd, AnHttpsServiceFromTheSettingsFileGivesTheDaysPicture) {
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_EQ(picture.readAll(), kPicture);
     EXPECT_EQ(catalog.scalar("select image from image"), address + "/th?id=OHR.Lighthouse_1920x1080.jpg");
-    QFile wallpaper(
-        home.filePath(".config/daypaper/registry/HKEY_CURRENT_USER/Control Panel/Desktop/Wallpaper"));
-    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(wallpaper.readAll()), picture.fileName());
+    EXPECT_EQ(wallpaper(), picture.fileName());
 }
