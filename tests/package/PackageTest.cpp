@@ -146,9 +146,10 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
         << description.output.toStdString();
     EXPECT_FALSE(description.output.contains(QRegularExpression("^ ;", QRegularExpression::MultilineOption)))
         << description.output.toStdString();
-    // The man page tells a package user where the catalog really is, and every exit.
-    const Result manual =
-        run("sh", {"-c", "MANWIDTH=200 man -l " DAYPAPER_BUILD_DIR "/packaging/daypaper.1.gz"});
+    // The man page tells a package user where the catalog really is, and every exit. Only
+    // its text is checked: man's sandbox refuses a preloaded library such as a shifted clock.
+    const Result manual = run("sh", {"-c", "MANWIDTH=200 MAN_DISABLE_SECCOMP=1 man -l " DAYPAPER_BUILD_DIR
+                                           "/packaging/daypaper.1.gz"});
     EXPECT_FALSE(manual.output.contains("Catalog: image.db in the folder")) << manual.output.toStdString();
     EXPECT_TRUE(manual.output.contains("the desktop was not updated")) << manual.output.toStdString();
 

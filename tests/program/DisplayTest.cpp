@@ -43,7 +43,9 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     QProcessEnvironment compositorEnv = QProcessEnvironment::systemEnvironment();
     compositorEnv.insert("XDG_RUNTIME_DIR", runtime.path());
     weston.setProcessEnvironment(compositorEnv);
-    weston.start("weston", {"--backend=headless-backend.so", "--socket=wayland-daypaper", "--idle-time=0"});
+    // --debug lets weston-debug print the compositor's scene graph: the windows it shows.
+    weston.start("weston",
+                 {"--backend=headless-backend.so", "--socket=wayland-daypaper", "--idle-time=0", "--debug"});
     ASSERT_TRUE(weston.waitForStarted()) << "weston is installed by the set-up";
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runtime.filePath("wayland-daypaper")); }));
 
@@ -55,6 +57,25 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     start(process, {}, env);
     ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
+    // Mapped, not only alive: the compositor holds a top-level window of this process with a buffer.
+    const QString ownWindow = QStringLiteral("PID %1, surface ID").arg(process.processId());
+    QString scene;
+    const bool mapped = waitFor([&] {
+        QProcess debug;
+        QProcessEnvironment debugEnv = compositorEnv;
+        debugEnv.insert("WAYLAND_DISPLAY", "wayland-daypaper");
+        debug.setProcessEnvironment(debugEnv);
+        debug.start("weston-debug", {"scene-graph"});
+        if (!debug.waitForFinished(5000)) return false;
+        scene = QString::fromUtf8(debug.readAllStandardOutput());
+        const qsizetype view = scene.indexOf(ownWindow);
+        if (view < 0) return false;
+        const qsizetype next = scene.indexOf("View ", view);
+        const QString ours = scene.mid(view, next < 0 ? -1 : next - view);
+        return ours.contains("top-level window 'Form1'") && ours.contains(" buffer\n") &&
+               !ours.contains("buffer not available");
+    });
+    EXPECT_TRUE(mapped) << scene.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running) << "the window is open";
     process.kill();
     process.waitForFinished();
