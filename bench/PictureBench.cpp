@@ -3,6 +3,7 @@
 // floor of decoding the same file to the same scale with the djpeg command. Also the
 // size of the pixmap the window keeps, against the window's own pixels.
 #include "bench/BenchReport.h"
+#include "bench/Photograph.h"
 #include "tests/support/PictureFixtures.h"
 #include "ui/PictureWindow.h"
 
@@ -10,9 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -26,28 +25,6 @@ namespace {
 
 constexpr int kRounds = 15;
 const QSize kWindow(505, 231);
-
-// A photograph-like picture: gradients with noise, so that it does not compress to
-// nothing.
-void writePicture(const QString& path, const QSize& size) {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(20, 60, 140));
-    sky.setColorAt(1, QColor(240, 180, 90));
-    painter.fillRect(image.rect(), sky);
-    painter.end();
-    auto* random = QRandomGenerator::global();
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int n = int(random->bounded(24)) - 12;
-            line[x] = qRgb(qBound(0, qRed(line[x]) + n, 255), qBound(0, qGreen(line[x]) + n, 255),
-                           qBound(0, qBlue(line[x]) + n, 255));
-        }
-    }
-    image.save(path, "jpeg", 90);
-}
 
 // From the click's load to the picture painted (or refused), and how long of that the
 // user interface thread was held by the call itself.
@@ -95,7 +72,7 @@ int main(int argc, char** argv) {
 
     for (const QSize picture : {QSize(3840, 2160), QSize(1920, 1080)}) {
         const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(picture.width()));
-        writePicture(path, picture);
+        daypaper::bench::writePhotograph(path, picture);
         std::vector<double> ours;
         std::vector<double> floor;
         for (int round = 0; round < kRounds; ++round) {

@@ -1,12 +1,17 @@
 // Start-up to first paint of the program against Qt's "Hello world!" window built the
-// same way, and the program's peak memory with a catalog of a million rows open. Both
+// same way, the same with the shown rows' pictures stored (their thumbnails to make)
+// against none stored, and the program's peak memory with a catalog of a million rows
+// open. All
 // programs are started as a user starts them and timed from outside, from the start
 // of the process until it says its first window is painted. Needs a display.
 #include "bench/BenchReport.h"
 #include "bench/MillionRowCatalog.h"
+#include "bench/Photograph.h"
+#include "harvest/FileNaming.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +29,8 @@ namespace {
 
 constexpr int kRounds = 25;
 constexpr int kTypicalRows = 1000;
+// The newest rows, more than the window shows, whose pictures are stored.
+constexpr int kStoredRows = 20;
 
 struct Probe {
     QProcess process;
@@ -87,6 +94,43 @@ double settledPeakMiB(Probe& probe, const QString& catalog) {
     return peak;
 }
 
+// A copy of the program in bin, beside its image folder: with the pictures of the
+// newest rows of the typical catalog, or empty.
+QString programBeside(const QTemporaryDir& bin, bool withPictures) {
+    const QString program = bin.filePath(QStringLiteral("daypaper"));
+    QFile::copy(QStringLiteral(DAYPAPER_PROGRAM_PROBE), program);
+    const QString images = bin.filePath(QStringLiteral("image/"));
+    QDir().mkpath(images);
+    for (int i = kTypicalRows - kStoredRows; withPictures && i < kTypicalRows; ++i) {
+        const QString url = daypaper::bench::bigCatalogUrl(i);
+        daypaper::bench::writePhotograph(
+            images + daypaper::harvest::storedPictureName(daypaper::harvest::lastSegment(url)),
+            QSize(1920, 1080));
+    }
+    return program;
+}
+
+// The median ratio of the first paint with the shown rows' thumbnails to make (from an
+// empty cache each time) to the first paint with no picture stored, of paired rounds.
+double thumbnailsPaintRatio(const QString& folder, const QString& home) {
+    const QTemporaryDir withBin;
+    const QTemporaryDir withoutBin;
+    const QString with = programBeside(withBin, true);
+    const QString without = programBeside(withoutBin, false);
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        QDir(home + QStringLiteral("/.cache/thumbnails")).removeRecursively();
+        Probe plain;
+        Probe thumbnails;
+        if (!startAndPaint(plain, without, folder, home)) return -1;
+        stop(plain);
+        if (!startAndPaint(thumbnails, with, folder, home)) return -1;
+        stop(thumbnails);
+        ratios.push_back(thumbnails.paintedMs / plain.paintedMs);
+    }
+    return median(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +157,9 @@ int main(int argc, char** argv) {
     const double program = median(programMs);
     const double minimal = median(minimalMs);
 
+    const double thumbnailsRatio = thumbnailsPaintRatio(typical.path(), home.path());
+    if (thumbnailsRatio < 0) return 1;
+
     QTemporaryDir big;
     const QString catalog = daypaper::bench::makeBigCatalog(big.path());
     Probe withBig;
@@ -128,6 +175,8 @@ int main(int argc, char** argv) {
     reportRow("start-up to first paint, 1,000-row catalog, median ms", program);
     reportRow("\"Hello world!\" Qt Widgets window to first paint, median ms", minimal);
     reportRow("start-up / \"Hello world!\", median of paired rounds", median(ratios), "<= 1.5");
+    reportRow("first paint with the shown rows' thumbnails to make / with none, median of paired rounds",
+              thumbnailsRatio, "<= 1.1");
     reportRow("start-up to first paint, 1,000,000-row catalog, ms", bigPaintMs);
     reportRow("peak memory, 1,000,000-row catalog open, MiB", peak);
     reportRow("peak memory of the \"Hello world!\" window, MiB", floorPeak);

@@ -24,6 +24,7 @@ echo "|---|---|---|"
 ./bench_background
 ./bench_http
 ./bench_picture
+./bench_thumbnails
 # Google Benchmark's CSV: name, iterations, real time, cpu time, time unit, bytes and
 # items per second, label, ...
 ./bench_catalog --benchmark_format=csv 2>/dev/null |

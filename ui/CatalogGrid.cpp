@@ -1,11 +1,14 @@
 #include "ui/CatalogGrid.h"
 
 #include "catalog/Dataset.h"
+#include "harvest/FileNaming.h"
+#include "harvest/ImageFolder.h"
 #include "platform/ProgramFile.h"
 #include "ui/DatasetModel.h"
 #include "ui/ErrorBox.h"
 #include "ui/FindDialog.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ThumbnailSpaceDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -16,14 +19,23 @@ namespace daypaper::ui {
 
 using catalog::Dataset;
 
-CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
+namespace {
+
+constexpr int kCaptionColumn = 1;
+
+}  // namespace
+
+CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent, Thumbnails::Maker make)
     : QTableView(parent),
       dataset_(dataset),
       model_(new DatasetModel(dataset,
                               {{QStringLiteral("Id"), {}},
                                {QStringLiteral("caption"), tr("标题")},
                                {QStringLiteral("explain"), tr("相关")}},
-                              this)) {
+                              this)),
+      thumbnails_(new Thumbnails([this](const QString& path, int row) { return showsPicture(path, row); },
+                                 this, std::move(make))),
+      imageFolder_(harvest::imageFolder()) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -48,6 +60,23 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         guarded([&] { titleClicked(column, QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
     });
+    // The caption column starts with the row's thumbnail, asked for only when the row is
+    // drawn; the rows grow only as much as the thumbnail needs.
+    model_->setDecoration(kCaptionColumn, [this](int row) -> QVariant {
+        const QString path = picturePath(row);
+        if (path.isEmpty()) return {};
+        const QPixmap thumbnail = thumbnails_->thumbnail(path, row, devicePixelRatioF());
+        return thumbnail.isNull() ? QVariant() : QVariant(thumbnail);
+    });
+    setItemDelegateForColumn(kCaptionColumn, new ThumbnailSpaceDelegate(Thumbnails::kShownSize, this));
+    setIconSize(Thumbnails::kShownSize);
+    verticalHeader()->setDefaultSectionSize(
+        std::max(verticalHeader()->defaultSectionSize(), Thumbnails::kShownSize.height() + 4));
+    // Only the cell is drawn again: the whole grid for each thumbnail would hold the user
+    // interface thread for the whole screenful.
+    connect(thumbnails_, &Thumbnails::ready, this, [this](const QString& path, int row) {
+        if (showsPicture(path, row)) viewport()->update(visualRect(model_->index(row, kCaptionColumn)));
+    });
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -63,8 +92,9 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent)
                 }
             });
     connect(&dataset_, &Dataset::currentRowChanged, this, &CatalogGrid::followDataset);
-    // A new result set starts unsorted.
+    // A new result set starts unsorted, and may have pictures stored since the last.
     connect(&dataset_, &Dataset::reset, this, [this] {
+        thumbnails_->forgetMissing();
         marker_ = {};
         sorted_ = {};
         sortPending_ = false;
@@ -133,6 +163,19 @@ void CatalogGrid::applySort(const SortMarker& marker) {
     }
     marker_ = sorted_ = marker;
     showMarker();
+}
+
+QString CatalogGrid::picturePath(int row) const {
+    const QString image = dataset_.value(row, dataset_.fieldIndex(QStringLiteral("image"))).toString();
+    const QString name = harvest::storedPictureName(harvest::lastSegment(image));
+    return name.isEmpty() ? QString() : imageFolder_ + name;
+}
+
+bool CatalogGrid::showsPicture(const QString& path, int row) const {
+    const int first = rowAt(0);
+    const int below = rowAt(viewport()->height() - 1);
+    const int last = below < 0 ? model_->rowCount() - 1 : below;
+    return first >= 0 && row >= first && row <= last && picturePath(row) == path;
 }
 
 bool CatalogGrid::findNext(const QString& text) {

@@ -57,7 +57,15 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
+void DatasetModel::setDecoration(int column, std::function<QVariant(int row)> decoration) {
+    decorationColumn_ = column;
+    decoration_ = std::move(decoration);
+}
+
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::DecorationRole && index.isValid() && index.column() == decorationColumn_) {
+        return decoration_(index.row());
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
 namespace daypaper::catalog {
@@ -34,11 +35,16 @@ public:
 
     // The dataset field shown in a column; -1 when the result set lacks it.
     int field(int column) const;
+    // What column shows before each row's text (its decoration), asked only for the rows
+    // a view draws.
+    void setDecoration(int column, std::function<QVariant(int row)> decoration);
 
 private:
     catalog::Dataset& dataset_;
     std::vector<GridColumn> columns_;
     int indicatorRow_ = -1;
+    int decorationColumn_ = -1;
+    std::function<QVariant(int row)> decoration_;
 };
 
 }  // namespace daypaper::ui

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <mutex>
+
 namespace daypaper::ui {
 
 namespace {
@@ -16,17 +18,27 @@ namespace {
 constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
 constexpr int kMaxDecodedMegabytes = int(kMaxPixels * 4 / (1024 * 1024));
 
-QImage readRaster(const QString& path, const char* format, const QSize& size) {
-    QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
+// The size a picture of full pixels is decoded or drawn at.
+QSize targetSize(const QSize& full, const QSize& size, Qt::AspectRatioMode mode) {
+    if (mode != Qt::KeepAspectRatio || !size.isValid()) return size;
+    if (full.width() <= size.width() && full.height() <= size.height()) return full;
+    return full.scaled(size, Qt::KeepAspectRatio);
+}
+
+QImage readRaster(const QString& path, const char* format, const QSize& size, Qt::AspectRatioMode mode) {
+    // Set once: decodes run on several threads at a time.
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kMaxDecodedMegabytes); });
     QImageReader reader(path, format);
     reader.setDecideFormatFromContent(false);
-    if (const QSize full = reader.size(); qint64(full.width()) * full.height() > kMaxPixels) {
+    const QSize full = reader.size();
+    if (qint64(full.width()) * full.height() > kMaxPixels) {
         throw Error(QStringLiteral("%1 is too large to show (%2 x %3 pixels)")
                         .arg(QFileInfo(path).fileName(), QString::number(full.width()),
                              QString::number(full.height())));
     }
-    if (size.isValid()) {
-        reader.setScaledSize(size);
+    if (const QSize target = targetSize(full, size, mode); target.isValid()) {
+        reader.setScaledSize(target);
     }
     QImage image = reader.read();
     if (image.isNull()) {
@@ -46,15 +58,21 @@ QByteArray readAll(const QString& path) {
 
 }  // namespace
 
-QImage loadPicture(const QString& path, const QSize& size) {
+QImage loadPicture(const QString& path, const QSize& size, Qt::AspectRatioMode mode) {
     const QString extension = QFileInfo(path).suffix();
     const QString kind = extension.toLower();
-    if (kind == QLatin1String("jpg") || kind == QLatin1String("jpeg")) return readRaster(path, "jpeg", size);
-    if (kind == QLatin1String("bmp")) return readRaster(path, "bmp", size);
-    if (kind == QLatin1String("ico")) return readRaster(path, "ico", size);
-    if (kind == QLatin1String("tif") || kind == QLatin1String("tiff")) return readRaster(path, "tiff", size);
+    if (kind == QLatin1String("jpg") || kind == QLatin1String("jpeg"))
+        return readRaster(path, "jpeg", size, mode);
+    if (kind == QLatin1String("bmp")) return readRaster(path, "bmp", size, mode);
+    if (kind == QLatin1String("ico")) return readRaster(path, "ico", size, mode);
+    if (kind == QLatin1String("tif") || kind == QLatin1String("tiff"))
+        return readRaster(path, "tiff", size, mode);
     if (kind == QLatin1String("wmf") || kind == QLatin1String("emf")) {
-        return drawMetafile(kind.toUpper(), readAll(path), QFileInfo(path).fileName());
+        const QImage drawn = drawMetafile(kind.toUpper(), readAll(path), QFileInfo(path).fileName());
+        const QSize target =
+            mode == Qt::KeepAspectRatio ? targetSize(drawn.size(), size, mode) : drawn.size();
+        return target == drawn.size() ? drawn
+                                      : drawn.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }

@@ -11,7 +11,9 @@ namespace daypaper::ui {
 // readable picture of its kind raises an error too.
 // With a size, a raster picture is decoded stretched to that size (a JPEG scaled by
 // the decoder itself, which is much faster than decoding it whole); a metafile is
-// drawn at its own size.
-QImage loadPicture(const QString& path, const QSize& size = {});
+// drawn at its own size. With Qt::KeepAspectRatio, the picture is instead fitted
+// within size, metafiles too, and never enlarged.
+QImage loadPicture(const QString& path, const QSize& size = {},
+                   Qt::AspectRatioMode mode = Qt::IgnoreAspectRatio);
 
 }  // namespace daypaper::ui

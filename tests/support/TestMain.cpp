@@ -1,6 +1,7 @@
 // Test entry: the Qt application kind comes from DAYPAPER_TEST_APP, every window is
 // drawn offscreen, no notification reaches the desktop of whoever runs the tests, no
-// request leaves through their proxy, and today is the day the tests started on.
+// request leaves through their proxy, no thumbnail lands in their cache, and today is
+// the day the tests started on.
 #include "platform/Notifications.h"
 #include "platform/Today.h"
 #include "tests/support/TestToday.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         qunsetenv(proxy);
     }
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     DAYPAPER_TEST_APP application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,360 @@
+// Thumbnails of the stored pictures: the shared freedesktop cache they are read from and
+// written to, their making away from the user interface thread, a few at a time and only
+// while shown, and the grid rows that show them.
+#include "catalog/CatalogModule.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Guards.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempCatalog.h"
+#include "ui/CatalogGrid.h"
+#include "ui/ThumbnailFiles.h"
+#include "ui/Thumbnails.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+
+using daypaper::test::EnvironmentGuard;
+using daypaper::test::ImageFolderGuard;
+using daypaper::test::TempCatalog;
+using daypaper::test::waitFor;
+using daypaper::ui::sharedThumbnail;
+using daypaper::ui::thumbnailFilePath;
+using daypaper::ui::Thumbnails;
+using daypaper::ui::ThumbnailSize;
+
+namespace {
+
+// A picture of width x height in one colour, as the service's JPEG.
+void writePicture(const QString& path, int width, int height, Qt::GlobalColor colour = Qt::red) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(image.save(path, "jpeg"));
+}
+
+QString md5Hex(const QByteArray& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+}
+
+QString mtimeOf(const QString& path) {
+    return QString::number(QFileInfo(path).lastModified().toSecsSinceEpoch());
+}
+
+// A file's permissions for its owner, its group and others (not those of whoever asks).
+QFile::Permissions ownerAndOthers(const QString& path) {
+    return QFileInfo(path).permissions() &
+           ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+class ThumbnailCache : public ::testing::Test {
+protected:
+    void SetUp() override { environment.set("XDG_CACHE_HOME", cache.path().toUtf8()); }
+
+    QTemporaryDir cache;
+    QTemporaryDir pictures;
+    EnvironmentGuard environment;
+};
+
+}  // namespace
+
+TEST_F(ThumbnailCache, IsNamedByTheMd5OfTheFilesUriInTheFolderOfItsSize) {
+    const QString picture = pictures.filePath("a b%.jpg");
+    const QString uri = "file://" + QString::fromUtf8(QUrl::toPercentEncoding(picture, "/"));
+    EXPECT_EQ(thumbnailFilePath(picture, ThumbnailSize::Normal),
+              cache.path() + "/thumbnails/normal/" + md5Hex(uri.toUtf8()) + ".png")
+        << uri.toStdString();
+    EXPECT_EQ(thumbnailFilePath(picture, ThumbnailSize::Large),
+              cache.path() + "/thumbnails/large/" + md5Hex(uri.toUtf8()) + ".png");
+}
+
+TEST_F(ThumbnailCache, AMadeThumbnailIsStoredAsThePngTheStandardAsksFor) {
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 1920, 1080);
+    for (const auto& [size, expected] : {std::pair{ThumbnailSize::Normal, QSize(128, 72)},
+                                         std::pair{ThumbnailSize::Large, QSize(256, 144)}}) {
+        const QImage thumbnail = sharedThumbnail(picture, size);
+        EXPECT_EQ(thumbnail.size(), expected);
+
+        const QString stored = thumbnailFilePath(picture, size);
+        const QImage read(stored, "png");
+        EXPECT_EQ(read.size(), expected);
+        EXPECT_EQ(read.text("Thumb::URI"), QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded));
+        EXPECT_EQ(read.text("Thumb::MTime"), mtimeOf(picture));
+        EXPECT_EQ(ownerAndOthers(stored), QFile::ReadOwner | QFile::WriteOwner)
+            << "a thumbnail tells what a user's pictures show";
+        EXPECT_EQ(ownerAndOthers(QFileInfo(stored).path()),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(QDir(QFileInfo(stored).path()).entryList(QDir::Files),
+                  QStringList{QFileInfo(stored).fileName()})
+            << "no temporary file is left beside it";
+    }
+}
+
+TEST_F(ThumbnailCache, AFreshThumbnailIsReadAndAStaleOneMadeAgain) {
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 640, 360, Qt::red);
+    const QString stored = thumbnailFilePath(picture, ThumbnailSize::Normal);
+    // A thumbnail another program made of this very file: blue, where the picture is red.
+    QImage other(128, 72, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    other.setText("Thumb::URI", QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded));
+    other.setText("Thumb::MTime", mtimeOf(picture));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).path()));
+    ASSERT_TRUE(other.save(stored, "png"));
+    EXPECT_EQ(sharedThumbnail(picture, ThumbnailSize::Normal).pixelColor(10, 10), QColor(Qt::blue));
+
+    // The picture changed since: its thumbnail is made again, and stored with the new time.
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    const QImage made = sharedThumbnail(picture, ThumbnailSize::Normal);
+    EXPECT_GT(made.pixelColor(10, 10).red(), 200) << "made from the picture";
+    EXPECT_EQ(QImage(stored, "png").text("Thumb::MTime"), mtimeOf(picture));
+}
+
+TEST_F(ThumbnailCache, ACacheThatCannotBeWrittenStillGivesTheThumbnail) {
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 640, 360);
+    // A file where the cache's folder should be: nothing can be stored, as in a read-only
+    // or full cache, for root too.
+    ASSERT_TRUE(QDir().mkpath(cache.filePath("thumbnails")));
+    QFile inTheWay(cache.filePath("thumbnails/normal"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    EXPECT_EQ(sharedThumbnail(picture, ThumbnailSize::Normal).size(), QSize(128, 72));
+}
+
+TEST_F(ThumbnailCache, APictureThatCannotBeReadHasNone) {
+    writePicture(pictures.filePath("real.jpg"), 64, 64);
+    ASSERT_TRUE(QFile::copy(pictures.filePath("real.jpg"), pictures.filePath("fake.bmp")));
+    QFile text(pictures.filePath("text.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+    text.close();
+    daypaper::test::writeHugeBmpHeader(pictures.filePath("huge.bmp"), 20000, 20000);
+    for (const char* name : {"gone.jpg", "fake.bmp", "text.jpg", "huge.bmp", "picture.gif"}) {
+        EXPECT_TRUE(sharedThumbnail(pictures.filePath(name), ThumbnailSize::Normal).isNull()) << name;
+    }
+    EXPECT_EQ(sharedThumbnail(pictures.filePath("real.jpg"), ThumbnailSize::Normal).size(), QSize(64, 64))
+        << "a small picture is not enlarged";
+}
+
+TEST(ThumbnailsShown, AreMadeOffTheUserInterfaceThreadAtThePixelsOfTheScreen) {
+    std::mutex lock;
+    std::vector<QThread*> makers;
+    std::vector<QSize> sizes;
+    Thumbnails thumbnails([](const QString&, int) { return true; }, nullptr,
+                          [&](const QString&, const QSize& pixels) {
+                              std::lock_guard guard(lock);
+                              makers.push_back(QThread::currentThread());
+                              sizes.push_back(pixels);
+                              QImage image(pixels, QImage::Format_RGB32);
+                              image.fill(Qt::red);
+                              return image;
+                          });
+    QStringList ready;
+    QObject::connect(&thumbnails, &Thumbnails::ready, [&](const QString& path, int) { ready << path; });
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        EXPECT_TRUE(thumbnails.thumbnail("/p/a.jpg", 0, ratio).isNull())
+            << "nothing is made while the grid draws";
+    }
+    ASSERT_TRUE(waitFor([&] { return ready.size() == 3; }));
+    for (const auto& [ratio, pixels] :
+         {std::pair{1.0, QSize(48, 27)}, std::pair{1.5, QSize(72, 41)}, std::pair{2.0, QSize(96, 54)}}) {
+        const QPixmap shown = thumbnails.thumbnail("/p/a.jpg", 0, ratio);
+        EXPECT_EQ(shown.size(), pixels) << ratio;
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(48, 27)) << ratio;
+    }
+    std::lock_guard guard(lock);
+    ASSERT_EQ(makers.size(), 3u) << "each made once, then kept";
+    for (QThread* maker : makers) {
+        EXPECT_NE(maker, QThread::currentThread());
+    }
+}
+
+TEST(ThumbnailsShown, AFewAreMadeAtOnceAndOnlyThoseStillShownWhenTheirTurnComes) {
+    std::atomic<int> making{0};
+    std::atomic<int> most{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex lock;
+    QStringList made;
+    QStringList shown{"/p/0.jpg", "/p/1.jpg", "/p/2.jpg", "/p/3.jpg", "/p/4.jpg", "/p/5.jpg"};
+    Thumbnails thumbnails([&](const QString& path, int) { return shown.contains(path); }, nullptr,
+                          [&](const QString& path, const QSize& pixels) {
+                              most = std::max(most.load(), ++making);
+                              released.wait();
+                              --making;
+                              std::lock_guard guard(lock);
+                              made << path;
+                              QImage image(pixels, QImage::Format_RGB32);
+                              image.fill(Qt::red);
+                              return image;
+                          });
+    for (const QString& path : shown) {
+        thumbnails.thumbnail(path, 0, 1.0);
+    }
+    ASSERT_TRUE(waitFor([&] { return making == Thumbnails::kMadeAtOnce; }));
+    // Scrolled on: the first four rows are no longer shown.
+    shown = QStringList{"/p/0.jpg", "/p/1.jpg", "/p/4.jpg", "/p/5.jpg"}.mid(2);
+    release.set_value();
+    ASSERT_TRUE(waitFor([&] { return !thumbnails.busy(); }));
+    EXPECT_EQ(most, Thumbnails::kMadeAtOnce);
+    {
+        std::lock_guard guard(lock);
+        made.sort();
+    }
+    EXPECT_EQ(made, (QStringList{"/p/0.jpg", "/p/1.jpg", "/p/4.jpg", "/p/5.jpg"}))
+        << "2 and 3 were scrolled past before their turn";
+    // Shown again, it is made then.
+    shown << "/p/2.jpg";
+    EXPECT_TRUE(thumbnails.thumbnail("/p/2.jpg", 0, 1.0).isNull());
+    EXPECT_TRUE(waitFor([&] { return !thumbnails.thumbnail("/p/2.jpg", 0, 1.0).isNull(); }));
+}
+
+TEST(ThumbnailsShown, OnlyTheLastFewHundredAreKept) {
+    std::atomic<int> calls{0};
+    Thumbnails thumbnails([](const QString&, int) { return true; }, nullptr,
+                          [&](const QString&, const QSize& pixels) {
+                              ++calls;
+                              QImage image(pixels, QImage::Format_RGB32);
+                              image.fill(Qt::red);
+                              return image;
+                          });
+    int ready = 0;
+    QObject::connect(&thumbnails, &Thumbnails::ready, [&] { ++ready; });
+    const int pictures = Thumbnails::kKept + 10;
+    for (int i = 0; i < pictures; ++i) {
+        thumbnails.thumbnail(QString("/p/%1.jpg").arg(i), 0, 1.0);
+    }
+    ASSERT_TRUE(waitFor([&] { return ready == pictures; }));
+    EXPECT_EQ(calls, pictures);
+    EXPECT_FALSE(thumbnails.thumbnail(QString("/p/%1.jpg").arg(pictures - 1), 0, 1.0).isNull());
+    EXPECT_TRUE(thumbnails.thumbnail("/p/0.jpg", 0, 1.0).isNull()) << "the least recently shown went first";
+    EXPECT_TRUE(waitFor([&] { return ready == pictures + 1; })) << "made again";
+}
+
+namespace {
+
+class GridThumbnails : public ThumbnailCache {
+protected:
+    void SetUp() override {
+        ThumbnailCache::SetUp();
+        catalog.insert({"http://h/az/hprichbg/rb/Gone_ZH-CN1.jpg", "gone", "x", "2026-12-01"});
+        catalog.insert({"http://h/az/hprichbg/rb/Sea_ZH-CN2.jpg", "sea", "y", "2026-12-02"});
+        writePicture(daypaper::harvest::imageFolder() + "Sea_ZH-CN2.jpg", 1920, 1080);
+        dm.newestFirstList();
+        grid.resize(491, 208);
+        grid.show();
+    }
+
+    QVariant decoration(int row) { return grid.model()->index(row, 1).data(Qt::DecorationRole); }
+
+    ImageFolderGuard images;
+    TempCatalog catalog;
+    daypaper::catalog::CatalogModule dm{catalog.path()};
+    daypaper::ui::CatalogGrid grid{dm.sharedQuery, nullptr};
+};
+
+}  // namespace
+
+TEST_F(GridThumbnails, AStoredPicturesRowShowsItsThumbnailAndAMissingFilesRowNone) {
+    ASSERT_EQ(grid.model()->index(0, 1).data().toString(), "sea");
+    ASSERT_TRUE(waitFor([&] { return decoration(0).canConvert<QPixmap>(); }));
+    const QPixmap thumbnail = decoration(0).value<QPixmap>();
+    EXPECT_EQ(thumbnail.deviceIndependentSize().toSize(), Thumbnails::kShownSize);
+    EXPECT_GT(thumbnail.toImage().pixelColor(24, 13).red(), 200);
+    EXPECT_TRUE(QFileInfo::exists(
+        thumbnailFilePath(daypaper::harvest::imageFolder() + "Sea_ZH-CN2.jpg", ThumbnailSize::Normal)))
+        << "shared with the file managers";
+    EXPECT_GE(grid.rowHeight(0), Thumbnails::kShownSize.height());
+
+    ASSERT_TRUE(waitFor([&] { return !grid.thumbnails().busy(); }));
+    EXPECT_FALSE(decoration(1).isValid()) << "the gone row's thumbnail was asked for with the other";
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), "gone");
+}
+
+TEST_F(GridThumbnails, AThumbnailAddsNothingAScreenReaderReads) {
+    ASSERT_TRUE(waitFor([&] { return decoration(0).canConvert<QPixmap>(); }));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 1);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), "sea");
+    EXPECT_EQ(cell->text(QAccessible::Description), "");
+}
+
+TEST_F(GridThumbnails, APictureStoredAfterItsRowWasShownGetsItsThumbnailWithTheNextList) {
+    const QString later = daypaper::harvest::imageFolder() + "Gone_ZH-CN1.jpg";
+    ASSERT_TRUE(waitFor([&] { return decoration(0).canConvert<QPixmap>() && !grid.thumbnails().busy(); }));
+    ASSERT_FALSE(decoration(1).isValid());
+
+    writePicture(later, 640, 360);
+    dm.newestFirstList();
+    EXPECT_TRUE(waitFor([&] { return decoration(1).canConvert<QPixmap>(); }));
+}
+
+TEST_F(ThumbnailCache, RowsScrolledPastBeforeTheirTurnGetNoThumbnail) {
+    ImageFolderGuard images;
+    TempCatalog catalog;
+    constexpr int kRows = 40;
+    for (int i = 0; i < kRows; ++i) {
+        const QString name = QString("Row%1_ZH-CN%1.jpg").arg(i);
+        catalog.insert({"http://h/az/hprichbg/rb/" + name, QString("row %1").arg(i), "x", "2026-12-01"});
+        writePicture(daypaper::harvest::imageFolder() + name, 160, 90);
+    }
+    daypaper::catalog::CatalogModule dm{catalog.path()};
+    dm.newestFirstList();
+    // Nothing is made until the grid has scrolled.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    daypaper::ui::CatalogGrid grid{dm.sharedQuery, nullptr,
+                                   [released](const QString& path, const QSize& pixels) {
+                                       released.wait();
+                                       return daypaper::ui::shownThumbnail(path, pixels);
+                                   }};
+    // Released on every path, before the grid waits for its makers.
+    const auto releaseAtTheEnd = qScopeGuard([&] {
+        if (released.wait_for(std::chrono::seconds(0)) != std::future_status::ready) release.set_value();
+    });
+    grid.resize(491, 208);
+    const auto hasThumbnail = [&](int row) {
+        const QString number = grid.model()->index(row, 1).data().toString().mid(4);
+        return QFileInfo::exists(
+            thumbnailFilePath(daypaper::harvest::imageFolder() + QString("Row%1_ZH-CN%1.jpg").arg(number),
+                              ThumbnailSize::Normal));
+    };
+
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.viewport()->repaint();
+    const int lastAtTheTop = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(lastAtTheTop, Thumbnails::kMadeAtOnce) << "more rows in view than are made at once";
+    grid.scrollToBottom();
+    grid.viewport()->repaint();
+    const int firstAtTheBottom = grid.rowAt(0);
+    ASSERT_GT(firstAtTheBottom, lastAtTheTop);
+    release.set_value();
+    ASSERT_TRUE(waitFor([&] { return !grid.thumbnails().busy(); }));
+    EXPECT_TRUE(hasThumbnail(kRows - 1));
+
+    for (int row = 0; row < kRows; ++row) {
+        const bool made = row < Thumbnails::kMadeAtOnce || row >= firstAtTheBottom;
+        EXPECT_EQ(hasThumbnail(row), made) << row;
+    }
+}

@@ -1,0 +1,87 @@
+#include "ui/Thumbnails.h"
+
+#include "platform/LogText.h"
+#include "ui/Log.h"
+#include "ui/ThumbnailFiles.h"
+
+#include <exception>
+
+namespace daypaper::ui {
+
+Thumbnails::Thumbnails(Wanted wanted, QObject* parent, Maker make)
+    : QObject(parent), wanted_(std::move(wanted)), make_(make ? std::move(make) : Maker(shownThumbnail)) {
+    pool_.setMaxThreadCount(kMadeAtOnce);
+}
+
+QPixmap Thumbnails::thumbnail(const QString& path, int row, qreal ratio) {
+    const QString key = QString::number(ratio) + QLatin1Char(' ') + path;
+    if (const QPixmap* kept = kept_.object(key)) {
+        return *kept;
+    }
+    if (!asked_.contains(key)) {
+        asked_.insert(key);
+        waiting_.push_back({key, path, row, (QSizeF(kShownSize) * ratio).toSize(), ratio});
+        if (waiting_.size() > std::size_t(kKept)) {
+            dropUnwanted();
+        }
+        startWaiting();
+    }
+    return {};
+}
+
+void Thumbnails::forgetMissing() {
+    for (const QString& key : kept_.keys()) {
+        if (kept_.object(key)->isNull()) kept_.remove(key);
+    }
+}
+
+void Thumbnails::dropUnwanted() {
+    std::erase_if(waiting_, [this](const Request& request) {
+        const bool drop = !wanted_(request.path, request.row);
+        if (drop) asked_.remove(request.key);
+        return drop;
+    });
+}
+
+void Thumbnails::startWaiting() {
+    while (making_ < kMadeAtOnce && !waiting_.empty()) {
+        const Request request = waiting_.front();
+        waiting_.pop_front();
+        if (!wanted_(request.path, request.row)) {
+            // Scrolled past: asked again if it is shown again.
+            asked_.remove(request.key);
+            continue;
+        }
+        ++making_;
+        pool_.start([this, make = make_, request]() noexcept {
+            QImage image;
+            try {
+                image = make(request.path, request.pixels);
+            } catch (const std::exception& error) {
+                qCWarning(lcThumbnails).noquote() << "no thumbnail of" << platform::logText(request.path)
+                                                  << platform::logText(QString::fromUtf8(error.what()));
+            }
+            // The pool's threads end before this object goes, so it is there to post to.
+            QMetaObject::invokeMethod(
+                this,
+                [this, request, image] {
+                    --making_;
+                    made(request, image);
+                    startWaiting();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void Thumbnails::made(const Request& request, const QImage& image) {
+    asked_.remove(request.key);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(request.ratio);
+    kept_.insert(request.key, new QPixmap(pixmap));
+    if (!pixmap.isNull()) {
+        Q_EMIT ready(request.path, request.row);
+    }
+}
+
+}  // namespace daypaper::ui
