@@ -1,8 +1,13 @@
 #include "app/Settings.h"
 
+#include "harvest/CatchUp.h"
+#include "harvest/HttpClient.h"
+#include "harvest/OldPictures.h"
 #include "platform/AddressMask.h"
 #include "platform/ConfigFolder.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/LogText.h"
+#include "platform/Notifications.h"
 
 #include <QFile>
 #include <QHash>
@@ -333,6 +338,18 @@ Settings readSettings(const QString& compiledInAddress) {
             catchUpDaysOf(file),
             marketOf(file),
             yesOrNoOf(file, "wallpaper", "lock-screen", false)};
+}
+
+void applySettings(const Settings& settings) {
+    platform::setWallpaperCommand(settings.wallpaperCommand);
+    platform::setNotificationsShown(settings.notificationsShown);
+    platform::setLockScreenFollows(settings.lockScreen);
+    if (settings.proxy) {
+        harvest::HttpClient::setProxy(settings.proxy->toUtf8());
+    }
+    harvest::setKeepDays(settings.keepDays);
+    harvest::setCatchUpDays(settings.catchUpDays);
+    harvest::setMarket(settings.market);
 }
 
 }  // namespace daypaper::app

@@ -46,4 +46,8 @@ struct Settings {
 // and the line, and the rest is still read.
 Settings readSettings(const QString& compiledInAddress);
 
+// Gives the settings to the parts of the program they steer: the wallpaper command,
+// notifications, the lock screen, the proxy, keep-days, catch-up and the market.
+void applySettings(const Settings& settings);
+
 }  // namespace daypaper::app

@@ -99,6 +99,8 @@ double settledPeakMiB(Probe& probe, const QString& catalog) {
 QString programBeside(const QTemporaryDir& bin, bool withPictures) {
     const QString program = bin.filePath(QStringLiteral("daypaper"));
     QFile::copy(QStringLiteral(DAYPAPER_PROGRAM_PROBE), program);
+    QFile::copy(QStringLiteral(DAYPAPER_PROBE_WINDOW_MODULE),
+                bin.filePath(QStringLiteral("libdaypaper_window.so")));
     const QString images = bin.filePath(QStringLiteral("image/"));
     QDir().mkpath(images);
     for (int i = kTypicalRows - kStoredRows; withPictures && i < kTypicalRows; ++i) {

@@ -146,6 +146,8 @@ def main():
             picture.write(b"\xff\xd8\xff\xe0 the day's picture")
         copy = os.path.join(work, "daypaper")
         shutil.copy(program, copy)
+        # The window's module lives beside the program.
+        shutil.copy(os.path.join(os.path.dirname(program), "libdaypaper_window.so"), work)
         env = dict(os.environ, HOME=work, LANG=lang, LC_ALL=lang, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", DAYPAPER_TEST_SERVICE_ADDRESS=base)
         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "all_proxy"):

@@ -65,7 +65,8 @@ unset(ENV{XDG_CONFIG_HOME})
 unset(ENV{DESTDIR})
 
 install_build()
-foreach(file lib/daypaper/daypaper lib/daypaper/libdaypaper_metafiles.so bin/daypaper share/daypaper/image.db
+foreach(file lib/daypaper/daypaper lib/daypaper/libdaypaper_window.so lib/daypaper/libdaypaper_metafiles.so
+             bin/daypaper share/daypaper/image.db
              share/applications/daypaper.desktop share/icons/hicolor/scalable/apps/daypaper.svg
              share/icons/hicolor/16x16/apps/daypaper.png share/icons/hicolor/48x48/apps/daypaper.png
              share/icons/hicolor/256x256/apps/daypaper.png)

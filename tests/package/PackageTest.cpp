@@ -162,10 +162,11 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
     const QStringList packageFolders{"/usr/lib/daypaper", "/usr/share/daypaper"};
     const QStringList shipped = filesUnder(packageFolders);
     for (const char* file :
-         {"/usr/bin/daypaper", "/usr/lib/daypaper/daypaper", "/usr/lib/daypaper/libdaypaper_metafiles.so",
-          "/usr/share/daypaper/image.db", "/usr/share/applications/daypaper.desktop",
-          "/usr/lib/systemd/user/daypaper.service", "/usr/lib/systemd/user/daypaper.timer",
-          "/usr/share/man/man1/daypaper.1.gz", "/usr/share/metainfo/org.daypaper.Daypaper.metainfo.xml"}) {
+         {"/usr/bin/daypaper", "/usr/lib/daypaper/daypaper", "/usr/lib/daypaper/libdaypaper_window.so",
+          "/usr/lib/daypaper/libdaypaper_metafiles.so", "/usr/share/daypaper/image.db",
+          "/usr/share/applications/daypaper.desktop", "/usr/lib/systemd/user/daypaper.service",
+          "/usr/lib/systemd/user/daypaper.timer", "/usr/share/man/man1/daypaper.1.gz",
+          "/usr/share/metainfo/org.daypaper.Daypaper.metainfo.xml"}) {
         EXPECT_TRUE(QFileInfo::exists(file)) << file;
     }
     // The timer is on for every user from their next login.

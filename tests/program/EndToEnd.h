@@ -25,6 +25,8 @@ protected:
         // A copy of the program of its own, so that its image folder is this test's.
         program = bin.filePath("daypaper");
         ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_PROGRAM), program));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(DAYPAPER_E2E_WINDOW_MODULE), bin.filePath("libdaypaper_window.so")));
         catalog.disconnect();
         // There is no desktop here: a wallpaper command that succeeds stands in for one.
         writeSettings("[wallpaper]\ncommand=true\n");
