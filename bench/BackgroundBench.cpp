@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_CHILDREN, &children);
     reportRow("daypaper --background, new picture, loopback service, median ms", median(ours));
     reportRow("the same with a shell script and the curl command, median ms", median(shell));
-    reportRow("--background / curl script", median(ours) / median(shell), "<= 1.0");
-    reportRow("--background peak memory, MiB", double(children.ru_maxrss) / 1024);
+    reportRow("--background / curl script", median(ours) / median(shell), "<= 0.9");
+    reportRow("--background peak memory, MiB", double(children.ru_maxrss) / 1024, "<= 20");
     return 0;
 }

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
 
     reportRow("start-up to first paint, 1,000-row catalog, median ms", program);
     reportRow("\"Hello world!\" Qt Widgets window to first paint, median ms", minimal);
-    reportRow("start-up / \"Hello world!\", median of paired rounds", median(ratios), "<= 1.5");
+    reportRow("start-up / \"Hello world!\", median of paired rounds", median(ratios), "<= 1.25");
     reportRow("first paint with the shown rows' thumbnails to make / with none, median of paired rounds",
               thumbnailsRatio, "<= 1.1");
     reportRow("start-up to first paint, 1,000,000-row catalog, ms", bigPaintMs);
