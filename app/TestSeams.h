@@ -14,8 +14,9 @@
 
 namespace daypaper::app {
 
-// It also trusts the test authority a test names, may wait less before a stalled
-// transfer fails, and takes the test's own today, which the test dates its checks by.
+// The program built for the tests also trusts the test authority a test names, may wait
+// less before a stalled transfer fails, and takes the test's own today, which the test
+// dates its checks by.
 inline void applyTestSeams() {
     if (const QString authorities = qEnvironmentVariable("DAYPAPER_TEST_CERTIFICATE_AUTHORITIES");
         !authorities.isEmpty()) {

@@ -6,8 +6,7 @@
 // of the process until it says its first window is painted. Needs a display.
 #include "bench/BenchReport.h"
 #include "bench/MillionRowCatalog.h"
-#include "bench/Photograph.h"
-#include "harvest/FileNaming.h"
+#include "bench/StoredPictures.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
@@ -101,14 +100,8 @@ QString programBeside(const QTemporaryDir& bin, bool withPictures) {
     QFile::copy(QStringLiteral(DAYPAPER_PROGRAM_PROBE), program);
     QFile::copy(QStringLiteral(DAYPAPER_PROBE_WINDOW_MODULE),
                 bin.filePath(QStringLiteral("libdaypaper_window.so")));
-    const QString images = bin.filePath(QStringLiteral("image/"));
-    QDir().mkpath(images);
-    for (int i = kTypicalRows - kStoredRows; withPictures && i < kTypicalRows; ++i) {
-        const QString url = daypaper::bench::bigCatalogUrl(i);
-        daypaper::bench::writePhotograph(
-            images + daypaper::harvest::storedPictureName(daypaper::harvest::lastSegment(url)),
-            QSize(1920, 1080));
-    }
+    daypaper::bench::storeNewestPictures(bin.filePath(QStringLiteral("image")), kTypicalRows,
+                                         withPictures ? kStoredRows : 0);
     return program;
 }
 

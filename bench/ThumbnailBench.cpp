@@ -4,9 +4,8 @@
 // made anew each time, so nothing is kept in memory between the two.
 #include "bench/BenchReport.h"
 #include "bench/MillionRowCatalog.h"
-#include "bench/Photograph.h"
+#include "bench/StoredPictures.h"
 #include "catalog/CatalogModule.h"
-#include "harvest/FileNaming.h"
 #include "harvest/ImageFolder.h"
 #include "ui/CatalogGrid.h"
 
@@ -70,14 +69,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir folder;
     const QString catalog = daypaper::bench::makeBigCatalog(folder.path(), kRows);
     daypaper::harvest::setImageFolderOverride(folder.path() + QStringLiteral("/image/"));
-    QDir().mkpath(daypaper::harvest::imageFolder());
-    for (int i = kRows - kStored; i < kRows; ++i) {
-        const QString url = daypaper::bench::bigCatalogUrl(i);
-        daypaper::bench::writePhotograph(
-            daypaper::harvest::imageFolder() +
-                daypaper::harvest::storedPictureName(daypaper::harvest::lastSegment(url)),
-            QSize(1920, 1080));
-    }
+    daypaper::bench::storeNewestPictures(daypaper::harvest::imageFolder(), kRows, kStored);
     daypaper::catalog::CatalogModule dm(catalog);
     dm.newestFirstList();
 

@@ -32,6 +32,11 @@ QString fileUri(const QString& picturePath) {
     return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(picturePath).absoluteFilePath()).toEncoded());
 }
 
+QString thumbnailFileOf(const QString& uri, ThumbnailSize size) {
+    const QByteArray hash = QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5);
+    return cacheFolder(size) + QLatin1Char('/') + QString::fromLatin1(hash.toHex()) + QStringLiteral(".png");
+}
+
 // The cached thumbnail, when it was made from this very file. Its keys are read from
 // the image: the reader's own text() splits a key at its first ":".
 QImage cachedThumbnail(const QString& thumbnailPath, const QString& uri, const QString& mtime) {
@@ -56,14 +61,10 @@ bool makeCacheFolder(const QString& folder) {
 
 // Written whole under a temporary name, then renamed: a reader never sees half a file.
 void storeThumbnail(QImage thumbnail, const QString& thumbnailPath, const QString& uri, const QString& mtime,
-                    const QFileInfo& picture, const QSize& full) {
+                    const QFileInfo& picture) {
     thumbnail.setText(QString::fromLatin1(kUriKey), uri);
     thumbnail.setText(QString::fromLatin1(kMTimeKey), mtime);
     thumbnail.setText(QStringLiteral("Thumb::Size"), QString::number(picture.size()));
-    if (full.isValid()) {
-        thumbnail.setText(QStringLiteral("Thumb::Image::Width"), QString::number(full.width()));
-        thumbnail.setText(QStringLiteral("Thumb::Image::Height"), QString::number(full.height()));
-    }
     thumbnail.setText(QStringLiteral("Software"), QStringLiteral("daypaper"));
     QSaveFile file(thumbnailPath);
     const bool stored = makeCacheFolder(QFileInfo(thumbnailPath).path()) && file.open(QIODevice::WriteOnly) &&
@@ -79,8 +80,7 @@ void storeThumbnail(QImage thumbnail, const QString& thumbnailPath, const QStrin
 }  // namespace
 
 QString thumbnailFilePath(const QString& picturePath, ThumbnailSize size) {
-    const QByteArray hash = QCryptographicHash::hash(fileUri(picturePath).toUtf8(), QCryptographicHash::Md5);
-    return cacheFolder(size) + QLatin1Char('/') + QString::fromLatin1(hash.toHex()) + QStringLiteral(".png");
+    return thumbnailFileOf(fileUri(picturePath), size);
 }
 
 QImage sharedThumbnail(const QString& picturePath, ThumbnailSize size) {
@@ -90,7 +90,7 @@ QImage sharedThumbnail(const QString& picturePath, ThumbnailSize size) {
     }
     const QString uri = fileUri(picturePath);
     const QString mtime = QString::number(picture.lastModified().toSecsSinceEpoch());
-    const QString thumbnailPath = thumbnailFilePath(picturePath, size);
+    const QString thumbnailPath = thumbnailFileOf(uri, size);
     if (QImage cached = cachedThumbnail(thumbnailPath, uri, mtime); !cached.isNull()) {
         return cached;
     }
@@ -103,7 +103,7 @@ QImage sharedThumbnail(const QString& picturePath, ThumbnailSize size) {
             << "no thumbnail:" << platform::logText(QString::fromUtf8(error.what()));
         return {};
     }
-    storeThumbnail(thumbnail, thumbnailPath, uri, mtime, picture, QImageReader(picturePath).size());
+    storeThumbnail(thumbnail, thumbnailPath, uri, mtime, picture);
     return thumbnail;
 }
 
