@@ -1,12 +1,14 @@
-// Fetches a 50 MB picture over loopback with the client's stream form and with the
-// curl command, and prints the wall-time ratio and the client's extra peak memory.
+// Fetches a 50 MB picture over loopback into a file, with the client's stream form (as
+// the program stores a picture) and with the curl command, and prints the wall-time
+// ratio and the client's extra peak memory.
 #include "bench/BenchReport.h"
 #include "harvest/HttpClient.h"
 #include "tests/support/FakeHttpServer.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,15 +77,19 @@ int main() {
     std::vector<double> curlMs;
     std::vector<double> clientMs;
     std::vector<double> ratios;
+    const QTemporaryDir folder;
+    const QString curlFile = folder.filePath(QStringLiteral("curl.jpg"));
     const long before = peakRssKiB();
     for (int i = 0; i < kRounds; ++i) {
         QElapsedTimer clock;
         clock.start();
-        QProcess::execute(QStringLiteral("curl"), {"-s", "-o", "/dev/null", url});
+        QProcess::execute(QStringLiteral("curl"), {"-s", "-o", curlFile, url});
         curlMs.push_back(double(clock.nsecsElapsed()) / 1e6);
 
-        QBuffer stream;
-        stream.open(QIODevice::ReadWrite);
+        QTemporaryFile stream(folder.filePath(QStringLiteral("client.XXXXXX")));
+        if (!stream.open()) {
+            return 1;
+        }
         clock.restart();
         client.get(url, stream);
         clientMs.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -98,8 +104,8 @@ int main() {
     close(serverPipe);
     wait(nullptr);
 
-    reportRow("50 MB loopback download, client, median ms", median(clientMs));
-    reportRow("50 MB loopback download, curl -s -o /dev/null, median ms", median(curlMs));
+    reportRow("50 MB loopback download into a file, client, median ms", median(clientMs));
+    reportRow("50 MB loopback download, curl -s -o file, median ms", median(curlMs));
     reportRow("download time client / curl, median of paired rounds", median(ratios), "<= 1.2");
     reportRow("download peak memory / body size", extraMiB / bodyMiB, "<= 2.2");
     return 0;

@@ -18,7 +18,6 @@
 #include "platform/Notifications.h"
 #include "platform/WholeFile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -42,27 +41,6 @@ struct StoredPicture {
 // Enough of a stored file to tell whether it holds a picture.
 constexpr qint64 kSignatureBytes = 64;
 
-// Fetches the entry's picture into response; returns its Content-Type. A size the
-// service does not offer for this picture gives way to the archive's own address,
-// which the entry then holds.
-QByteArray fetchPicture(HttpClient& http, DayEntry& entry, QBuffer& response) {
-    try {
-        return http.get(entry.imageUrl, response);
-    } catch (const HttpError&) {
-        if (entry.archiveUrl.isEmpty()) {
-            throw;
-        }
-        qCWarning(lcDownload).noquote()
-            << "picture size not offered:" << platform::logText(entry.imageUrl) + u':'
-            << platform::logText(currentErrorReason()) + u';' << "using"
-            << platform::logText(entry.archiveUrl);
-        entry.imageUrl = std::exchange(entry.archiveUrl, {});
-        response.buffer().clear();
-        response.seek(0);
-        return http.get(entry.imageUrl, response);
-    }
-}
-
 // The entry's picture when a run before this one stored it whole but could not
 // catalogue it (another daypaper held the catalog): its path, and the entry then names
 // the address it was stored from.
@@ -80,22 +58,52 @@ std::optional<QString> storedBefore(const QString& folder, DayEntry& entry) {
     return std::nullopt;
 }
 
-// Fetches the entry's picture and stores it in folder; returns its path.
-QString fetchAndStore(HttpClient& http, DayEntry& entry, const QString& folder, QString& fileName) {
-    QBuffer response;
-    response.open(QIODevice::ReadWrite);
-    const QByteArray contentType = fetchPicture(http, entry, response);
-    fileName = lastSegment(entry.imageUrl);
+// Fetches url into folder, written to the disk as it arrives; returns its path. The
+// name a failure is shown with is in fileName: the download name when a write failed,
+// else the address's last segment.
+QString fetchInto(HttpClient& http, const QString& url, const QString& folder, QString& fileName) {
+    const QString segment = lastSegment(url);
+    const QString name = downloadName(segment);
+    fileName = name;
+    platform::WholeFileWriter file(folder + name);
+    fileName = segment;
+    QByteArray contentType;
+    try {
+        contentType = http.get(url, file.device());
+    } catch (...) {
+        if (file.failed()) {
+            fileName = name;
+        }
+        throw;
+    }
     // An empty body, or an error page served with 200 (whatever its Content-Type), is
     // not the day's picture: storing it would mark the day as done for good.
-    if (!holdsPicture(response.buffer())) {
+    if (!holdsPicture(file.head(kSignatureBytes))) {
         throw Error(QStringLiteral("The reply holds no picture (%1)").arg(QString::fromLatin1(contentType)));
     }
-    fileName = downloadName(fileName);
-    const QString path = folder + fileName;
-    platform::writeWholeFile(path, response.buffer());
-    qCInfo(lcDownload).noquote() << "picture stored:" << platform::logText(path);
-    return path;
+    fileName = name;
+    file.replace();
+    qCInfo(lcDownload).noquote() << "picture stored:" << platform::logText(folder + name);
+    return folder + name;
+}
+
+// Fetches the entry's picture and stores it in folder; returns its path. A size the
+// service does not offer for this picture gives way to the archive's own address,
+// which the entry then holds.
+QString fetchAndStore(HttpClient& http, DayEntry& entry, const QString& folder, QString& fileName) {
+    try {
+        return fetchInto(http, entry.imageUrl, folder, fileName);
+    } catch (const HttpError&) {
+        if (entry.archiveUrl.isEmpty()) {
+            throw;
+        }
+        qCWarning(lcDownload).noquote()
+            << "picture size not offered:" << platform::logText(entry.imageUrl) + u':'
+            << platform::logText(currentErrorReason()) + u';' << "using"
+            << platform::logText(entry.archiveUrl);
+        entry.imageUrl = std::exchange(entry.archiveUrl, {});
+        return fetchInto(http, entry.imageUrl, folder, fileName);
+    }
 }
 
 // The steps of one download: fetches the entry's address and stores it under the

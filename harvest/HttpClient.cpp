@@ -7,10 +7,10 @@
 #include "harvest/TransferLimits.h"
 #include "platform/AddressMask.h"
 #include "platform/Error.h"
-#include "platform/HugePages.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QNetworkCookie>
 #include <QUrl>
 
@@ -21,7 +21,7 @@ namespace daypaper::harvest {
 
 namespace {
 
-// Large reads mean fewer callbacks and copies for a picture of several megabytes.
+// Large reads mean fewer callbacks and writes for a picture of several megabytes.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
@@ -46,7 +46,7 @@ struct OptionsOfOneCall {
 
 // One call's state: the reply being read and where its body goes.
 struct HttpClient::Exchange {
-    QBuffer* stream = nullptr;  // stream form; else the body is collected in text
+    QIODevice* stream = nullptr;  // stream form; else the body is collected in text
     QByteArray text;
     QByteArray errorBody;
     CookieJar* cookies = nullptr;
@@ -61,7 +61,6 @@ struct HttpClient::Exchange {
     QByteArray location;
     qint64 contentLength = -1;
     qint64 received = 0;
-    bool reserved = false;
 
     void beginReply(const QByteArray& line) {
         statusLine = line;
@@ -114,13 +113,9 @@ struct HttpClient::Exchange {
         if (!isSuccess()) {
             errorBody.append(data, qsizetype(size));
         } else if (stream) {
-            if (!reserved && contentLength > 0) {
-                // One allocation for the whole picture instead of repeated growth.
-                stream->buffer().reserve(stream->pos() + std::min(contentLength, sizeLimit));
-                platform::adviseHugePages(stream->buffer());
-                reserved = true;
+            if (stream->write(data, qint64(size)) != qint64(size)) {
+                throw Error(QStringLiteral("Cannot write the reply: %1").arg(stream->errorString()));
             }
-            stream->write(data, qint64(size));
         } else {
             text.append(data, qsizetype(size));
         }
@@ -157,6 +152,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     return callback(user, size * count,
                     [&](HttpClient::Exchange& exchange) { exchange.body(data, size * count); });
+}
+
+// Takes back what a failed call wrote into stream: its size and position as they were.
+void cutBack(QIODevice& stream, qint64 size, qint64 position) {
+    if (auto* buffer = qobject_cast<QBuffer*>(&stream)) {
+        buffer->buffer().truncate(size);
+    } else if (auto* file = qobject_cast<QFileDevice*>(&stream)) {
+        file->resize(size);
+    }
+    stream.seek(position);
 }
 
 QByteArray& authoritiesOfNewClients() {
@@ -369,7 +374,7 @@ QString HttpClient::get(const QString& url) {
     return decodeReplyText(exchange.text, exchange.contentType);
 }
 
-QByteArray HttpClient::get(const QString& url, QBuffer& stream) {
+QByteArray HttpClient::get(const QString& url, QIODevice& stream) {
     std::lock_guard guard(lock_);
     const qint64 startPos = stream.pos();
     const qint64 startSize = stream.size();
@@ -379,9 +384,7 @@ QByteArray HttpClient::get(const QString& url, QBuffer& stream) {
     try {
         run(url, exchange, pictureTimeLimit_);
     } catch (...) {
-        // Nothing of a failed call stays in the caller's stream.
-        stream.buffer().truncate(startSize);
-        stream.seek(startPos);
+        cutBack(stream, startSize, startPos);
         throw;
     }
     return exchange.contentType;

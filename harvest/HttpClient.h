@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-class QBuffer;
+class QIODevice;
 class QUrl;
 
 namespace daypaper::harvest {
@@ -39,9 +39,11 @@ public:
 
     // The reply body decoded to text.
     QString get(const QString& url);
-    // The reply body written into stream from its position at the start of the call;
-    // returns the reply's Content-Type.
-    QByteArray get(const QString& url, QBuffer& stream);
+    // The reply body written into stream from its position at the start of the call,
+    // as it arrives; returns the reply's Content-Type. A write the stream refuses fails
+    // the call. A failed call leaves a buffer's or a file's size and position as they
+    // were.
+    QByteArray get(const QString& url, QIODevice& stream);
 
     // How long a reply may arrive slower than kLowSpeedBytesPerSecond before the call
     // fails (kLowSpeedSeconds unless set).

@@ -95,7 +95,7 @@ void removeLeftovers(const QString& path) {
 
 // Gives the finished temporary file at from the name path unless a file has it; false
 // when one has.
-bool placeUnlessPresent(const QString& path, const QByteArray& from) {
+bool renameUnlessPresent(const QString& path, const QByteArray& from) {
     const QByteArray to = QFile::encodeName(path);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
         return true;
@@ -117,54 +117,86 @@ bool placeUnlessPresent(const QString& path, const QByteArray& from) {
     fail(path, systemError());
 }
 
-enum class Existing { Replace, Keep };
+}  // namespace
 
-// Not QSaveFile: it does not report a failed flush or sync, nor sync the folder. The
-// temporary file goes with file on every failure, and when an existing file is kept.
-bool writeWhole(const QString& path, const QByteArray& bytes, Existing existing) {
-    WriteInProgress noExitNow;
+// Not QSaveFile: it does not report a failed flush or sync, nor sync the folder.
+WholeFileWriter::WholeFileWriter(const QString& path) : path_(path), file_(temporaryTemplate(path)) {
     removeLeftovers(path);
-    QTemporaryFile file(temporaryTemplate(path));
-    if (!file.open()) {
-        fail(path, file.errorString());
+    if (!file_.open()) {
+        fail(path, file_.errorString());
     }
     // Taken before the file has a name (where the system opens it unnamed), so that no
     // other write ever takes it for a leftover. Where locks are not supported the write
     // goes on; only a leftover of its own would then stay.
-    ::flock(file.handle(), LOCK_EX);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        fail(path, file.errorString());
+    ::flock(file_.handle(), LOCK_EX);
+}
+
+QByteArray WholeFileWriter::head(qint64 count) {
+    const qint64 end = file_.pos();
+    if (!file_.seek(0)) {
+        fail(path_, file_.errorString());
     }
-    if (::fsync(file.handle()) != 0) {
-        fail(path, systemError());
+    const QByteArray bytes = file_.read(count);
+    if (!file_.seek(end)) {
+        fail(path_, file_.errorString());
     }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QByteArray temporary = QFile::encodeName(file.fileName());
+    return bytes;
+}
+
+void WholeFileWriter::replace() { place(Existing::Replace); }
+
+bool WholeFileWriter::placeUnlessPresent() { return place(Existing::Keep); }
+
+// The temporary file goes with file_ on every failure, and when an existing file is kept.
+bool WholeFileWriter::place(Existing existing) {
+    WriteInProgress noExitNow;
+    if (failed() || !file_.flush()) {
+        fail(path_, file_.errorString());
+    }
+    if (::fsync(file_.handle()) != 0) {
+        fail(path_, systemError());
+    }
+    file_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray temporary = QFile::encodeName(file_.fileName());
     if (existing == Existing::Replace) {
-        if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-            fail(path, systemError());
+        if (std::rename(temporary.constData(), QFile::encodeName(path_).constData()) != 0) {
+            fail(path_, systemError());
         }
-    } else if (!placeUnlessPresent(path, temporary)) {
+    } else if (!renameUnlessPresent(path_, temporary)) {
         return false;
     }
-    file.setAutoRemove(false);
+    file_.setAutoRemove(false);
     // A rename is only durable once the folder that holds the name is synced.
     try {
-        syncFolder(QFileInfo(path).absolutePath());
+        syncFolder(QFileInfo(path_).absolutePath());
     } catch (const Error& error) {
-        fail(path, error.message());
+        fail(path_, error.message());
     }
+    return true;
+}
+
+namespace {
+
+// The write as a whole is one no exit cuts in half.
+bool writeWhole(const QString& path, const QByteArray& bytes, bool replace) {
+    WriteInProgress noExitNow;
+    WholeFileWriter file(path);
+    if (file.device().write(bytes) != bytes.size()) {
+        fail(path, file.device().errorString());
+    }
+    if (!replace) {
+        return file.placeUnlessPresent();
+    }
+    file.replace();
     return true;
 }
 
 }  // namespace
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    writeWhole(path, bytes, Existing::Replace);
-}
+void writeWholeFile(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, true); }
 
 bool writeNewWholeFile(const QString& path, const QByteArray& bytes) {
-    return writeWhole(path, bytes, Existing::Keep);
+    return writeWhole(path, bytes, false);
 }
 
 }  // namespace daypaper::platform

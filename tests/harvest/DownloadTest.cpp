@@ -13,6 +13,7 @@
 #include "platform/Notifications.h"
 #include "platform/Registry.h"
 #include "tests/support/CiSkip.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/Guards.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -95,6 +97,37 @@ TEST_F(Download, NewPictureIsStoredMadeTheWallpaperShownAndCatalogued) {
     EXPECT_EQ(wallpaperValue("TileWallPaper"), "0");
     EXPECT_EQ(wallpaperValue("Wallpaper"), path);
     EXPECT_EQ(host.calls(), (QStringList{"lbl2=OHR.Lighthouse_1920x1080.jpg", "save", "lbl1=下载成功"}));
+}
+
+TEST_F(Download, APictureGoesToTheDiskAsItArrivesNotHeldWholeInMemory) {
+    // The first part at once, then the rest in pieces for over two seconds: the first
+    // part is in a file of the image folder (its temporary file, perhaps still unnamed,
+    // open in this process) while the rest is still on its way.
+    const QByteArray head = "\xFF\xD8\xFF" + QByteArray(64 * 1024, 'a');
+    const QByteArray piece(1024, 'b');
+    constexpr int kPieces = 6;
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                        QByteArray::number(head.size() + kPieces * piece.size()) + "\r\n\r\n" + head,
+                    false, 0, piece, kPieces, 400});
+    auto outcome = std::async(std::launch::async,
+                              [&] { return downloadPicture(http, host, entryAt(server.url("/big.jpg"))); });
+    const bool onTheDisk = daypaper::test::waitFor(
+        [&] {
+            const QDir descriptors(QStringLiteral("/proc/self/fd"));
+            for (const QFileInfo& open : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+                if (open.symLinkTarget().startsWith(imageFolder()) && open.size() >= 32 * 1024) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        2000);
+    EXPECT_TRUE(onTheDisk);
+    EXPECT_EQ(outcome.get(), DownloadOutcome::NotOnTheDesktop);
+    EXPECT_EQ(imageFiles(), QStringList{"big.jpg"});
+    QFile stored(imageFolder() + "big.jpg");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), head + piece.repeated(kPieces));
 }
 
 TEST_F(Download, AFolderWithPlaceMarksInItsNameIsAFolderLikeAnyOther) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTemporaryFile>
 
 #include <future>
 #include <thread>
@@ -159,6 +160,28 @@ TEST_F(Http, ConnectionClosedBeforeTheBodyIsCompleteIsAnError) {
     stream.open(QIODevice::ReadWrite);
     EXPECT_THROW(client.get(server.url("/picture.jpg"), stream), Error);
     EXPECT_EQ(stream.size(), 0) << "no part of a failed body stays in the stream";
+    EXPECT_EQ(client.get(server.url("/")), "next") << "the client stays usable";
+}
+
+TEST_F(Http, AFileKeepsNothingOfAFailedCallAndAWriteItRefusesFailsTheCall) {
+    server.enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part", /*close=*/true});
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("head");
+    EXPECT_THROW(client.get(server.url("/picture.jpg"), file), Error);
+    EXPECT_EQ(file.size(), 4);
+    EXPECT_EQ(file.pos(), 4);
+
+    server.enqueue({okReply("picture")});
+    server.enqueue({okReply("next")});
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    try {
+        client.get(server.url("/p.jpg"), readOnly);
+        ADD_FAILURE() << "a body that cannot be written must fail the call";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot write the reply")) << e.what();
+    }
     EXPECT_EQ(client.get(server.url("/")), "next") << "the client stays usable";
 }
 
