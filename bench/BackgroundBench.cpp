@@ -2,22 +2,23 @@
 // (a new picture from the loopback service, stored, set by a wallpaper command and
 // catalogued) against a shell script that makes the same three look-ups and the
 // download with the curl command and writes the picture, on the same service. Also
-// the background run's peak memory.
+// the background run's peak memory. Both with a photograph-like picture at 1920x1080
+// and at UHD, as the service serves them.
 #include "bench/BenchReport.h"
+#include "bench/Photograph.h"
 #include "bench/ProgramFolders.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using daypaper::bench::median;
@@ -27,14 +28,13 @@ using daypaper::test::FakeHttpServer;
 namespace {
 
 constexpr int kRounds = 15;
-const QByteArray kPicture = "\xFF\xD8\xFF" + QByteArray(300 * 1024, '\x42');
 const char* const kShellRun =
     "curl -sf -o /dev/null \"$0/\" && "
     "curl -sf -o /dev/null \"$0/cnhp/life?IID=SERP.20261215&IG=IG1\" && "
     "curl -sf -o /dev/null \"$0/HPImageArchive.aspx?format=js&idx=0&n=1\" && "
     "curl -sf -o \"$1\" \"$0/th?id=OHR.Bench_1920x1080.jpg\"";
 
-void serveTheDay(FakeHttpServer& server) {
+void serveTheDay(FakeHttpServer& server, const QByteArray& picture) {
     const auto reply = [](const char* type, const QByteArray& body) {
         return FakeHttpServer::response("HTTP/1.1 200 OK", {QByteArray("Content-Type: ") + type}, body);
     };
@@ -44,30 +44,40 @@ void serveTheDay(FakeHttpServer& server) {
     server.enqueue({reply("text/html", "<div id=\"hplaSnippet\">x</div>")});
     server.enqueue(
         {reply("application/json", "{\"images\":[{\"url\":\"/th?id=OHR.Bench_1920x1080.jpg\"}]}")});
-    server.enqueue({reply("image/jpeg", kPicture)});
+    server.enqueue({reply("image/jpeg", picture)});
 }
 
-// Runs program with arguments to its end; its wall time in ms, or -1 when it failed.
-double timedRun(QProcess& process, const QString& program, const QStringList& arguments) {
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+struct Measured {
+    double milliseconds = 0;
+    double peakMiB = 0;
+};
+
+// Runs program with arguments to its end through the measuring launcher; nothing when
+// it failed.
+std::optional<Measured> measuredRun(QProcess& process, const QString& program, const QStringList& arguments) {
+    const QTemporaryDir folder;
+    const QString resultFile = folder.filePath(QStringLiteral("result"));
+    process.start(QStringLiteral(DAYPAPER_MEASURED_RUN), QStringList{resultFile, program} + arguments);
+    QFile result(resultFile);
+    if (!process.waitForFinished(40000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0 || !result.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
                      process.readAllStandardError().constData());
-        return -1;
+        return std::nullopt;
     }
-    return double(clock.nsecsElapsed()) / 1e6;
+    const QList<QByteArray> figures = result.readAll().split(' ');
+    return Measured{figures.value(0).toDouble(), figures.value(1).trimmed().toDouble() / 1024};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+// Runs the program and the script kRounds times each, in turn, on the day with picture;
+// prints their medians, their ratio and their peak memory.
+bool compare(const char* size, const QByteArray& picture) {
     const QString base = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(DAYPAPER_E2E_PORT);
     std::vector<double> ours;
     std::vector<double> shell;
+    std::vector<double> ratios;
+    double oursPeak = 0;
+    double shellPeak = 0;
     for (int round = 0; round < kRounds; ++round) {
         FakeHttpServer server(DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT);
         const daypaper::bench::ProgramFolders folders;
@@ -75,32 +85,54 @@ int main(int argc, char** argv) {
         QDir().mkpath(home.filePath(".config/daypaper"));
         QFile settings(home.filePath(".config/daypaper/daypaper.conf"));
         if (!settings.open(QIODevice::WriteOnly) || settings.write("[wallpaper]\ncommand=true\n") < 0) {
-            return 1;
+            return false;
         }
         settings.close();
 
-        serveTheDay(server);
+        serveTheDay(server, picture);
         QProcess run;
         run.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
         run.setWorkingDirectory(folders.catalog.folder());
-        ours.push_back(timedRun(run, folders.program, {QStringLiteral("--background")}));
+        const auto program = measuredRun(run, folders.program, {QStringLiteral("--background")});
 
-        serveTheDay(server);
+        serveTheDay(server, picture);
         QProcess script;
-        shell.push_back(
-            timedRun(script, QStringLiteral("sh"),
-                     {QStringLiteral("-c"), QLatin1String(kShellRun), base, home.filePath("picture.jpg")}));
-        if (ours.back() < 0 || shell.back() < 0) {
-            return 1;
+        const auto curl =
+            measuredRun(script, QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QLatin1String(kShellRun), base, home.filePath("picture.jpg")});
+        if (!program || !curl) {
+            return false;
         }
+        ours.push_back(program->milliseconds);
+        shell.push_back(curl->milliseconds);
+        ratios.push_back(ours.back() / shell.back());
+        oursPeak = std::max(oursPeak, program->peakMiB);
+        shellPeak = std::max(shellPeak, curl->peakMiB);
     }
-    // The largest resident size of any child waited for: the program's runs, the
-    // shell's and curl's (much smaller).
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    reportRow("daypaper --background, new picture, loopback service, median ms", median(ours));
-    reportRow("the same with a shell script and the curl command, median ms", median(shell));
-    reportRow("--background / curl script", median(ours) / median(shell), "<= 0.9");
-    reportRow("--background peak memory, MiB", double(children.ru_maxrss) / 1024, "<= 20");
-    return 0;
+    const auto row = [size](const char* what) { return QByteArray(what) + ", " + size; };
+    reportRow(row("daypaper --background, new picture, loopback service, median ms").constData(),
+              median(ours));
+    reportRow(row("the same with a shell script and the curl command, median ms").constData(), median(shell));
+    // Paired rounds: the machine's load drifts, and a ratio of neighbours cancels it.
+    reportRow(row("--background / curl script, median of paired rounds").constData(), median(ratios),
+              "<= 0.9");
+    reportRow(row("--background peak memory, MiB").constData(), oursPeak, "<= 20");
+    reportRow(row("the curl script's peak memory, MiB").constData(), shellPeak);
+    return true;
+}
+
+// A photograph-like JPEG of size, as the service serves it.
+QByteArray photograph(const QSize& size) {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    daypaper::bench::writePhotograph(path, size);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    return compare("1920x1080", photograph({1920, 1080})) && compare("UHD", photograph({3840, 2160})) ? 0 : 1;
 }
