@@ -4,10 +4,13 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -39,6 +42,33 @@ struct SpawnSetup {
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
+
+// Waits up to waitMs for the child pid to end; waitpid's answer (0 while it runs).
+pid_t waitForChild(pid_t pid, int& status, int waitMs) {
+    using std::chrono::milliseconds;
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(waitMs);
+    // Readable once the child has ended, so that the wait ends with it; where the
+    // system has none, the child is looked at every few milliseconds.
+    const int ending = int(::syscall(SYS_pidfd_open, pid, 0));
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0) {
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        if (ending >= 0) {
+            pollfd child{ending, POLLIN, 0};
+            ::poll(&child, 1, int(left.count()));
+        } else {
+            std::this_thread::sleep_for(std::min(left, milliseconds(5)));
+        }
+    }
+    if (ending >= 0) {
+        ::close(ending);
+    }
+    return ended;
+}
 
 }  // namespace
 
@@ -88,12 +118,8 @@ std::optional<QString> startCommand(const QString& program, const QStringList& a
         return QStringLiteral("%1 could not be started: %2")
             .arg(program, QString::fromLocal8Bit(std::strerror(error)));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     int status = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const pid_t ended = waitForChild(pid, status, waitMs);
     if (ended == 0) {
         // Still running: it is collected when it ends, whoever is still here then.
         std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
