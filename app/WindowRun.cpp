@@ -10,6 +10,7 @@
 #include "platform/FontWarmUp.h"
 #include "threads/FinishBeforeExit.h"
 #include "threads/HandOff.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowHost.h"
@@ -21,11 +22,15 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace daypaper::app {
 
 namespace {
+
+// When the workers start at the latest if the main window has not been painted.
+constexpr std::chrono::seconds kLatestWorkerStart{1};
 
 // The width in device pixels of the widest screen.
 int widestScreen() {
@@ -59,8 +64,14 @@ int runWithWindow(int argc, char** argv, const Settings& settings) {
     auto runStrings = std::make_shared<harvest::RunStrings>();
     auto* catalogModule = new catalog::CatalogModule(platform::catalogFile());
     auto* mainWindow = new ui::MainWindow(*catalogModule, runStrings, settings.serviceBaseAddress);
-    // The last step of making the main window: its workers start.
-    ui::guarded([mainWindow] { mainWindow->startWorkers(); });
+    // The last step of making the main window: its workers start, once it is painted
+    // (they need nothing of it, and would only slow its first paint down). A window
+    // closed by then is a program ended before its harvest began.
+    ui::afterFirstPaint(mainWindow, kLatestWorkerStart, [mainWindow] {
+        if (mainWindow->isVisible()) {
+            ui::guarded([mainWindow] { mainWindow->startWorkers(); });
+        }
+    });
     auto* pictureWindow = new ui::PictureWindow(mainWindow);
     mainWindow->setPictureWindow(pictureWindow);
 
