@@ -121,6 +121,27 @@ bool compare(const char* size, const QByteArray& picture) {
     return true;
 }
 
+// The peak memory of the libraries a background run links, with one catalog query and
+// the picture's GET and nothing else: what the program cannot go below.
+bool libraryFloor(const QByteArray& picture) {
+    FakeHttpServer server(DAYPAPER_E2E_HOST, DAYPAPER_E2E_PORT);
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"}, picture)});
+    const QTemporaryDir home;
+    QProcess floor;
+    floor.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
+    const auto measured = measuredRun(floor, QStringLiteral(DAYPAPER_LIBRARY_FLOOR),
+                                      {home.filePath(QStringLiteral("image.db")),
+                                       QStringLiteral("http://%1:%2/th?id=OHR.Bench_1920x1080.jpg")
+                                           .arg(DAYPAPER_E2E_HOST)
+                                           .arg(DAYPAPER_E2E_PORT)});
+    if (!measured) {
+        return false;
+    }
+    reportRow("the libraries --background links, one query and one GET, nothing else: peak memory, MiB",
+              measured->peakMiB);
+    return true;
+}
+
 // A photograph-like JPEG of size, as the service serves it.
 QByteArray photograph(const QSize& size) {
     const QTemporaryDir folder;
@@ -134,5 +155,8 @@ QByteArray photograph(const QSize& size) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    return compare("1920x1080", photograph({1920, 1080})) && compare("UHD", photograph({3840, 2160})) ? 0 : 1;
+    const QByteArray fullHd = photograph({1920, 1080});
+    return compare("1920x1080", fullHd) && compare("UHD", photograph({3840, 2160})) && libraryFloor(fullHd)
+               ? 0
+               : 1;
 }
