@@ -30,9 +30,12 @@ constexpr int kRounds = 7;
 
 void serveTheDay(daypaper::test::FakeHttpServer& server) {
     using daypaper::test::FakeHttpServer;
+    // The home page names the day and its snippet page, which the harvest then asks for.
+    server.enqueue({FakeHttpServer::response(
+        "HTTP/1.1 200 OK", {"Content-Type: text/html"},
+        "<a class=\"sc_light\" title=\"x (c)\"></a><i data-date=\"20261215\"></i>IG:\"IG1\"")});
     server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"},
-                                             "<a class=\"sc_light\" title=\"x (c)\"></a>")});
-    server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: text/html"}, "")});
+                                             "<div id=\"hplaSnippet\">x</div>")});
     server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: application/json"},
                                              "{\"images\":[{\"url\":\"/th?id=OHR.Bench_1920x1080.jpg\"}]}")});
     server.enqueue({FakeHttpServer::response("HTTP/1.1 200 OK", {"Content-Type: image/jpeg"},
