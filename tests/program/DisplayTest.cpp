@@ -5,6 +5,7 @@
 #include "tests/support/EventLoop.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using daypaper::test::waitFor;
 using Display = daypaper::test::EndToEnd;
@@ -57,8 +58,13 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     start(process, {}, env);
     ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
-    // Mapped, not only alive: the compositor holds a top-level window of this process with a buffer.
+    // Mapped, not only alive: the compositor shows a top-level window of this process, as
+    // large as the buffer it was given. A surface gets its size only from a buffer, and
+    // the shell places it only then; once composited, the compositor may let the buffer
+    // go ("[buffer not available]"), so that line says nothing either way.
     const QString ownWindow = QStringLiteral("PID %1, surface ID").arg(process.processId());
+    const QRegularExpression placed(
+        QStringLiteral(R"(position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))"));
     QString scene;
     const bool mapped = waitFor([&] {
         QProcess debug;
@@ -72,8 +78,10 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
         if (view < 0) return false;
         const qsizetype next = scene.indexOf("View ", view);
         const QString ours = scene.mid(view, next < 0 ? -1 : next - view);
-        return ours.contains("top-level window 'Form1'") && ours.contains(" buffer\n") &&
-               !ours.contains("buffer not available");
+        const QRegularExpressionMatch at = placed.match(ours);
+        return ours.contains("top-level window 'Form1'") && at.hasMatch() &&
+               at.captured(3).toInt() > at.captured(1).toInt() &&
+               at.captured(4).toInt() > at.captured(2).toInt();
     });
     EXPECT_TRUE(mapped) << scene.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running) << "the window is open";
