@@ -9,6 +9,7 @@
 #include "ui/FindDialog.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ThumbnailSpaceDelegate.h"
+#include "ui/TitleHeader.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -36,6 +37,7 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent, Thumbnails::Maker ma
       thumbnails_(new Thumbnails([this](const QString& path, int row) { return showsPicture(path, row); },
                                  this, std::move(make))),
       imageFolder_(harvest::imageFolder()) {
+    setHorizontalHeader(new TitleHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -50,7 +52,6 @@ CatalogGrid::CatalogGrid(Dataset& dataset, QWidget* parent, Thumbnails::Maker ma
     titles->setSectionsClickable(true);
     titles->setSectionsMovable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
-    titles->setHighlightSections(false);
     titles->setSortIndicatorShown(true);
     titles->setSortIndicator(-1, Qt::AscendingOrder);
     const int widths[] = {40, 330, 80};
