@@ -49,7 +49,7 @@ std::optional<QString> storedBefore(const QString& folder, DayEntry& entry) {
         if (url->isEmpty()) {
             continue;
         }
-        QFile file(folder + downloadName(lastSegment(*url)));
+        QFile file(storedDownloadFile(folder, lastSegment(*url)));
         if (file.open(QIODevice::ReadOnly) && holdsPicture(file.read(kSignatureBytes))) {
             entry.imageUrl = *url;
             return file.fileName();

@@ -3,6 +3,7 @@
 #include "harvest/DelimitedSplit.h"
 #include "platform/LogText.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace daypaper::harvest {
@@ -17,15 +18,57 @@ QString fileNameMatch(const QString& segment) {
     return match.hasMatch() ? match.captured(0) : QString();
 }
 
-// Control and direction characters make a name that shows as another (one ending in
-// "exe.jpg" that is a ".jpg"): they are replaced like the characters a name cannot hold.
-QString withoutControls(QString name) {
+bool portable(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.' ||
+           u == u'_' || u == u'-';
+}
+
+QString portableName(const QString& name) {
+    QString portableText;
+    portableText.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (portable(c)) {
+            portableText += c;
+            continue;
+        }
+        portableText += u'_';
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i;
+        }
+    }
+    return portableText;
+}
+
+// The names pictures were stored under before: only the characters no file name can
+// hold, and control and direction characters, replaced.
+QString earlierName(QString name) {
+    for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
+        name.replace(c, u'_');
+    }
     for (QChar& c : name) {
         if (platform::isControlOrDirection(c.unicode())) {
             c = u'_';
         }
     }
     return name;
+}
+
+QString existingOf(const QString& folder, const QString& name, const QString& earlier) {
+    if (name.isEmpty()) {
+        return {};
+    }
+    const QString path = folder + name;
+    if (earlier == name || QFileInfo::exists(path) || !QFileInfo::exists(folder + earlier)) {
+        return path;
+    }
+    return folder + earlier;
+}
+
+QString matchOrSegment(const QString& segment) {
+    const QString match = fileNameMatch(segment);
+    return match.isEmpty() ? segment : match;
 }
 
 }  // namespace
@@ -35,17 +78,18 @@ QString lastSegment(const QString& url) {
     return items.isEmpty() ? QString() : items.last();
 }
 
-QString downloadName(const QString& segment) {
-    QString name = fileNameMatch(segment);
-    if (name.isEmpty()) {
-        name = segment;
-    }
-    for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
-        name.replace(c, u'_');
-    }
-    return withoutControls(name);
+QString downloadName(const QString& segment) { return portableName(matchOrSegment(segment)); }
+
+QString storedPictureName(const QString& segment) { return portableName(fileNameMatch(segment)); }
+
+QString storedDownloadFile(const QString& folder, const QString& segment) {
+    const QString name = matchOrSegment(segment);
+    return existingOf(folder, portableName(name), earlierName(name));
 }
 
-QString storedPictureName(const QString& segment) { return withoutControls(fileNameMatch(segment)); }
+QString storedPictureFile(const QString& folder, const QString& segment) {
+    const QString name = fileNameMatch(segment);
+    return existingOf(folder, portableName(name), earlierName(name));
+}
 
 }  // namespace daypaper::harvest

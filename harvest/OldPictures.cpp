@@ -44,17 +44,25 @@ QDate rowDate(const QString& text) {
 }
 
 // The stored names only old rows name: a name any kept row names, or a row whose
-// date cannot be read, stays.
-QSet<QString> oldNames(HarvestHost& host, const QDate& firstKeptDay) {
+// date cannot be read, stays. A row stored under an earlier form of its name names
+// the file it has.
+QSet<QString> oldNames(HarvestHost& host, const QString& folder, const QDate& firstKeptDay) {
     QSet<QString> old;
     QSet<QString> kept;
     for (const catalog::CataloguedPicture& row : host.cataloguedPictures()) {
-        const QString name = storedPictureName(lastSegment(row.image));
+        const QString segment = lastSegment(row.image);
+        const QString name = storedPictureName(segment);
         if (name.isEmpty()) {
             continue;
         }
+        const QString file = QFileInfo(storedPictureFile(folder, segment)).fileName();
         const QDate date = rowDate(row.date);
-        (date.isValid() && date < firstKeptDay ? old : kept).insert(name);
+        if (date.isValid() && date < firstKeptDay) {
+            old.insert(file);
+        } else {
+            kept.insert(name);
+            kept.insert(file);
+        }
     }
     return old - kept;
 }
@@ -97,7 +105,7 @@ void removeOldPictures(HarvestHost& host, const QString& keptPath) {
                                  QFileInfo(currentWallpaper()).absoluteFilePath()};
         const QString folder = imageFolder();
         const QDate firstKeptDay = platform::today().addDays(-days);
-        for (const QString& name : oldNames(host, firstKeptDay)) {
+        for (const QString& name : oldNames(host, folder, firstKeptDay)) {
             const QString path = QFileInfo(folder + name).absoluteFilePath();
             if (!spared.contains(path)) {
                 removeUnclaimed(path, firstKeptDay);

@@ -168,8 +168,7 @@ void CatalogGrid::applySort(const SortMarker& marker) {
 
 QString CatalogGrid::picturePath(int row) const {
     const QString image = dataset_.value(row, dataset_.fieldIndex(QStringLiteral("image"))).toString();
-    const QString name = harvest::storedPictureName(harvest::lastSegment(image));
-    return name.isEmpty() ? QString() : imageFolder_ + name;
+    return harvest::storedPictureFile(imageFolder_, harvest::lastSegment(image));
 }
 
 bool CatalogGrid::showsPicture(const QString& path, int row) const {

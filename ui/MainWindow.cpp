@@ -317,11 +317,12 @@ void MainWindow::openRowAddress() {
 }
 
 void MainWindow::showRowPicture() {
-    const QString name = harvest::storedPictureName(harvest::lastSegment(catalog_.currentImage()));
-    if (name.isEmpty()) {
+    const QString path =
+        harvest::storedPictureFile(harvest::imageFolder(), harvest::lastSegment(catalog_.currentImage()));
+    if (path.isEmpty()) {
         return;
     }
-    const QString path = harvest::imageFolder() + name;
+    const QString name = QFileInfo(path).fileName();
     if (!pictureWindow_) {
         return;
     }

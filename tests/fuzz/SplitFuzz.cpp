@@ -26,34 +26,34 @@ void checkPlainSplit(const QString& text, QChar delimiter) {
     }
 }
 
-bool isControl(char16_t u) {
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
-           (u >= 0x2066 && u <= 0x2069);
+bool portable(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.' ||
+           u == u'_' || u == u'-';
 }
 
-// Whether name stands in text, but for the "_" that stand for control characters.
+// Whether name stands in text, but for the "_" that stand for any other character (a
+// pair of surrogates being one).
 bool standsIn(const QString& name, const QString& text) {
-    for (qsizetype start = 0; start + name.size() <= text.size(); ++start) {
-        bool same = true;
-        for (qsizetype i = 0; same && i < name.size(); ++i) {
-            const QChar c = text[start + i];
-            same = name[i] == c || (name[i] == u'_' && isControl(c.unicode()));
+    for (qsizetype start = 0; start < text.size(); ++start) {
+        qsizetype at = start;
+        qsizetype i = 0;
+        for (; i < name.size() && at < text.size(); ++i, ++at) {
+            const QChar c = text[at];
+            if (name[i] == c) continue;
+            if (name[i] != u'_' || portable(c)) break;
+            if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) ++at;
         }
-        if (same) return true;
+        if (i == name.size()) return true;
     }
-    return false;
+    return name.isEmpty();
 }
 
 void checkNameRules(const QString& url) {
     const QString segment = lastSegment(url);
     const QString download = downloadName(segment);
     const QString stored = storedPictureName(segment);
-    for (const QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
-        FUZZ_CHECK(!download.contains(c));
-    }
-    for (const QChar c : download) {
-        FUZZ_CHECK(!isControl(c.unicode()));
-    }
+    FUZZ_CHECK(std::all_of(download.begin(), download.end(), portable));
     if (!stored.isEmpty()) {
         // A picture stored by the download is found again from its address.
         FUZZ_CHECK(stored == download);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace daypaper::harvest;
 
@@ -56,13 +58,22 @@ TEST(FileNaming, LastSegmentAndBothNames) {
         {"http://h/my.photo.jpeg", "my.photo.jpeg", "my.photo.jpe", "my.photo.jpe"},
         {"http://h/a.b.c.png", "a.b.c.png", "a.b.c.png", "a.b.c.png"},
         {"http://h/name.JPG", "name.JPG", "name.JPG", "name.JPG"},
-        {"http://h/a.jpg&b.png", "a.jpg&b.png", "a.jpg&b.png", "a.jpg&b.png"},
-        {"http://h/picture?x=1", "picture?x=1", "picture_x=1", ""},
+        {"http://h/a.jpg&b.png", "a.jpg&b.png", "a.jpg_b.png", "a.jpg_b.png"},
+        {"http://h/picture?x=1", "picture?x=1", "picture_x_1", ""},
         {"http://h/.jpg", ".jpg", ".jpg", ""},
         {"http://h/a.jp-g", "a.jp-g", "a.jp-g", ""},
-        {"http://h/必应壁纸.jpg", "必应壁纸.jpg", "必应壁纸.jpg", "必应壁纸.jpg"},
-        {"http://h/photo.图片", "photo.图片", "photo.图片", ""},
-        {"http://h/photo.jpé", "photo.jpé", "photo.jpé", ""},
+        {"http://h/必应壁纸.jpg", "必应壁纸.jpg", "____.jpg", "____.jpg"},
+        {"http://h/photo.图片", "photo.图片", "photo.__", ""},
+        {"http://h/photo.jpé", "photo.jpé", "photo.jp_", ""},
+        // What the service names its pictures today stays as it is.
+        {"http://h/th?id=OHR.LaDigue_ZH-CN1234_1920x1080.jpg&rf=x",
+         "th?id=OHR.LaDigue_ZH-CN1234_1920x1080.jpg&rf=x", "OHR.LaDigue_ZH-CN1234_1920x1080.jpg",
+         "OHR.LaDigue_ZH-CN1234_1920x1080.jpg"},
+        // Nothing a tool reading or expanding a path could act on, and one "_" for a
+        // character beyond the basic plane.
+        {"http://h/th?id=OHR.x$(touch${IFS}pwned)'`;~ 😀.jpg", "😀.jpg", "_.jpg", "_.jpg"},
+        {"http://h/OHR.x$(touch${IFS}pwned)'`;\\.jpg", "OHR.x$(touch${IFS}pwned)'`;\\.jpg",
+         "OHR.x__touch__IFS_pwned_____.jpg", ""},
         {"http://h/dir/", "", "", ""},
         {"", "", "", ""},
         {"plain.jpg", "plain.jpg", "plain.jpg", "plain.jpg"},
@@ -85,7 +96,27 @@ TEST(FileNaming, LastSegmentAndBothNames) {
 }
 
 TEST(FileNaming, DownloadNameReplacesTheNineCharactersOnlyWithoutAMatch) {
-    EXPECT_EQ(downloadName("a\\b/c:d*e?f\"g<h>i|j=k"), "a_b_c_d_e_f_g_h_i_j=k");
+    EXPECT_EQ(downloadName("a\\b/c:d*e?f\"g<h>i|j=k"), "a_b_c_d_e_f_g_h_i_j_k");
+}
+
+TEST(FileNaming, APictureStoredUnderAnEarlierNameIsFoundUnderIt) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    const auto make = [&](const QString& name) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    const QString segment = "th?id=OHR.必应&x_1920x1080.jpg";
+    // Nothing stored: the new name, where the download will put it.
+    EXPECT_EQ(storedDownloadFile(folder, segment), folder + "OHR.___x_1920x1080.jpg");
+    make("OHR.必应&x_1920x1080.jpg");
+    EXPECT_EQ(storedDownloadFile(folder, segment), folder + "OHR.必应&x_1920x1080.jpg");
+    EXPECT_EQ(storedPictureFile(folder, segment), folder + "OHR.必应&x_1920x1080.jpg");
+    // Stored under both names: the new one counts.
+    make("OHR.___x_1920x1080.jpg");
+    EXPECT_EQ(storedPictureFile(folder, segment), folder + "OHR.___x_1920x1080.jpg");
+    EXPECT_EQ(storedPictureFile(folder, "picture?x=1"), "");
+    EXPECT_EQ(storedDownloadFile(folder, "picture?x=1"), folder + "picture_x_1");
 }
 
 TEST(FileNaming, ImageFolderIsBesideTheProgramFile) {
