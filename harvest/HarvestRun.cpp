@@ -216,7 +216,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     if (known.isEmpty()) {
         known = catalogued(entry.archiveUrl);
     }
-    const QString storedFile = known.isEmpty() ? QString() : storedDownloadFile(imageFolder(), lastSegment(known));
+    const QString storedFile =
+        known.isEmpty() ? QString() : storedDownloadFile(imageFolder(), lastSegment(known));
     const bool stored = !known.isEmpty() && QFileInfo(storedFile).isFile();
     if (!known.isEmpty() && !stored) {
         qCInfo(lcHarvest).noquote() << "picture catalogued but not stored, fetching it again:"
