@@ -3,6 +3,7 @@
 #include "platform/ConfigFolder.h"
 #include "platform/DesktopTools.h"
 #include "platform/LogText.h"
+#include "platform/ReadBackDesktops.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -11,6 +12,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -69,11 +71,21 @@ bool plainX11Session() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// A sway command's word: quoted, as sway's own parser reads it.
-QString swayWord(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    return u'"' + escaped + u'"';
+// Whether XDG_CURRENT_DESKTOP names no desktop, or a window manager: a desktop of its
+// own paints over the root window, so that a window manager's tool would change
+// nothing anyone sees.
+bool windowManagerOnly(const QString& currentDesktop) {
+    static const char* const managers[] = {
+        "i3",       "openbox", "Fluxbox",   "bspwm",   "awesome",     "herbstluftwm", "IceWM", "JWM",
+        "spectrwm", "qtile",   "dwm",       "xmonad",  "WindowMaker", "fvwm",         "fvwm3", "pekwm",
+        "cwm",      "evilwm",  "ratpoison", "stumpwm", "twm",         "notion",       "wmii",  "leftwm",
+    };
+    const QStringList names = currentDesktop.split(u':', Qt::SkipEmptyParts);
+    return std::all_of(names.begin(), names.end(), [](const QString& name) {
+        return std::any_of(std::begin(managers), std::end(managers), [&name](const char* manager) {
+            return name.compare(QLatin1String(manager), Qt::CaseInsensitive) == 0;
+        });
+    });
 }
 
 // A GVariant string literal, as gsettings parses its value argument.
@@ -156,21 +168,15 @@ std::optional<QString> applyOnXfce(const QString& path) {
     return std::nullopt;
 }
 
-// Without a desktop daypaper knows: sway (found by its socket), else the first
-// installed window manager's tool of a plain X11 session.
+// Without a desktop daypaper knows: the first installed window manager's tool of a
+// plain X11 session whose desktop is a window manager alone.
 std::optional<QString> commandsWithoutDesktop(const QString& currentDesktop, const QString& path,
                                               std::vector<DesktopCommand>& commands) {
-    if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
-        commands = {{QStringLiteral("swaymsg"),
-                     {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), swayWord(path),
-                      QStringLiteral("fill")}}};
-        return std::nullopt;
-    }
     const QString unknown =
         currentDesktop.isEmpty()
             ? QStringLiteral("no desktop is named in XDG_CURRENT_DESKTOP")
             : QStringLiteral("the desktop \"%1\" is not one daypaper can set").arg(currentDesktop);
-    if (!plainX11Session()) {
+    if (!plainX11Session() || !windowManagerOnly(currentDesktop)) {
         return unknown + QStringLiteral("; ") + settingsHint();
     }
     for (const DesktopCommand& tool : windowManagerTools()) {
@@ -188,8 +194,20 @@ std::optional<QString> commandsWithoutDesktop(const QString& currentDesktop, con
 }
 
 std::optional<QString> applyWithTools(const QString& currentDesktop, const QString& path) {
-    if (knownDesktop(currentDesktop) == Desktop::Xfce) {
+    switch (knownDesktop(currentDesktop)) {
+    case Desktop::Xfce:
         return applyOnXfce(path);
+    case Desktop::Lxqt:
+        return applyOnLxqt(path);
+    case Desktop::Lxde:
+        return applyOnLxde(path);
+    case Desktop::Unknown:
+        if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+            return applyOnSway(path);
+        }
+        break;
+    default:
+        break;
     }
     std::vector<DesktopCommand> commands = wallpaperCommands(currentDesktop, path);
     if (commands.empty()) {
@@ -225,13 +243,8 @@ std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, con
         return {gsettings("org.gnome.desktop.background", "picture-uri", uri),
                 gsettings("org.gnome.desktop.background", "picture-uri-dark", uri),
                 gsettings("org.gnome.desktop.background", "picture-options", "'zoom'")};
-    // Fill the screen without distorting the picture, as "zoom" does above.
     case Desktop::Lxqt:
-        return {{QStringLiteral("pcmanfm-qt"),
-                 {QStringLiteral("--set-wallpaper=") + path, QStringLiteral("--wallpaper-mode=zoom")}}};
     case Desktop::Lxde:
-        return {{QStringLiteral("pcmanfm"),
-                 {QStringLiteral("--set-wallpaper=") + path, QStringLiteral("--wallpaper-mode=crop")}}};
     case Desktop::Xfce:
     case Desktop::Unknown:
         break;

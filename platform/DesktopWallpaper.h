@@ -16,8 +16,8 @@ struct DesktopCommand {
 
 // The commands that show path as the wallpaper of the desktop named by
 // XDG_CURRENT_DESKTOP (colon-separated names, any letter case, the first known one
-// counting); none for a desktop we do not know. Xfce is handled apart: its monitors
-// must be listed first.
+// counting); none for a desktop we do not know. Xfce (its monitors must be listed
+// first), LXQt, LXDE and sway (read back from what they hold) are handled apart.
 std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, const QString& path);
 
 // The user's own command (program and arguments) that applies a wallpaper; when not
@@ -35,10 +35,11 @@ inline constexpr int kCommandWaitMs = 3000;
 
 // Applies path as wallpaper on the running desktop: the user's command with path as
 // its last argument, or else the desktop's tools, or else sway's (SWAYSOCK set), or
-// else in a plain X11 session the first installed of feh, xwallpaper, hsetroot and
-// nitrogen; each waited for (within bounds) and, where the desktop's store allows,
-// read back. Returns nothing when the desktop shows
-// the picture, else what went wrong and what the user can do about it.
+// else in a plain X11 session whose XDG_CURRENT_DESKTOP is empty or names a window
+// manager the first installed of feh, xwallpaper, hsetroot and nitrogen; each waited
+// for (within bounds) and, where the desktop can be asked, read back. Returns nothing
+// when the desktop shows the picture, else what went wrong and what the user can do
+// about it.
 std::optional<QString> applyDesktopWallpaper(const QString& path);
 
 }  // namespace daypaper::platform

@@ -17,6 +17,8 @@ packages=(
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth qt6-wayland weston
+    sway swaybg pcmanfm-qt pcmanfm feh xwallpaper hsetroot nitrogen openbox i3-wm xfdesktop4 xfwm4
+    libkf5config-bin
     at-spi2-core python3-pyatspi
     "$@"
 )

@@ -188,15 +188,12 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
           "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
         {"KDE", {"plasma-apply-wallpaperimage <" + path + ">"}},
-        {"LXQt", {"pcmanfm-qt <--set-wallpaper=" + path + "> <--wallpaper-mode=zoom>"}},
-        {"LXDE", {"pcmanfm <--set-wallpaper=" + path + "> <--wallpaper-mode=crop>"}},
         // Each name in order: the first daypaper knows is the desktop.
         {"Budgie:GNOME",
          {"gsettings <set> <org.gnome.desktop.background> <picture-uri> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
-        {"Unknown:LXQt:KDE", {"pcmanfm-qt <--set-wallpaper=" + path + "> <--wallpaper-mode=zoom>"}},
-        {"KDE:LXQt", {"plasma-apply-wallpaperimage <" + path + ">"}},
+        {"Unknown:KDE:GNOME", {"plasma-apply-wallpaperimage <" + path + ">"}},
         {"X-Cinnamon",
          {"gsettings <set> <org.cinnamon.desktop.background> <picture-uri> <" + uri + ">",
           "gsettings <set> <org.cinnamon.desktop.background> <picture-options> <'zoom'>"}},
@@ -275,20 +272,16 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
          {},
          [&](auto&) { mark("plasma-apply-wallpaperimage.fails"); },
          "plasma-apply-wallpaperimage ended with status 3"},
-        {"LXQt's tool fails",
-         "LXQt",
-         {},
-         [&](auto&) { mark("pcmanfm-qt.fails"); },
-         "pcmanfm-qt ended with status 3"},
-        {"LXDE without pcmanfm", "LXDE", {}, without("pcmanfm"), "pcmanfm could not be started"},
-        {"sway's tool fails",
+        // Their tools say success without a desktop to take the picture.
+        {"LXQt without its desktop", "LXQt", {}, [](auto&) {}, "pcmanfm-qt's desktop is not running"},
+        {"LXDE without its desktop", "LXDE", {}, [](auto&) {}, "pcmanfm's desktop is not running"},
+        {"sway that is not there",
          "sway",
          {},
          [&](daypaper::test::EnvironmentGuard& session) {
-             session.set("SWAYSOCK", "/run/user/1/sway-ipc.sock");
-             mark("swaymsg.fails");
+             session.set("SWAYSOCK", tools.filePath("no-sway.sock").toUtf8());
          },
-         "swaymsg ended with status 3"},
+         "sway cannot be reached through SWAYSOCK"},
         {"Xfce without xfconf-query",
          "XFCE",
          {},
@@ -339,7 +332,7 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
     }
 }
 
-TEST_F(Wallpaper, SwayAndPlainWindowManagersGetTheirOwnTools) {
+TEST_F(Wallpaper, PlainWindowManagersGetTheirOwnTools) {
     const QString path = "/home/u/image/a \"pic\".jpg";
     struct Case {
         const char* what;
@@ -351,13 +344,6 @@ TEST_F(Wallpaper, SwayAndPlainWindowManagersGetTheirOwnTools) {
     writeTool("own-setter");
     const QString own = tools.filePath("own-setter");
     const Case cases[] = {
-        {"sway, found by its socket",
-         {{"XDG_CURRENT_DESKTOP", "sway"},
-          {"SWAYSOCK", "/run/user/1/sway-ipc.sock"},
-          {"WAYLAND_DISPLAY", "wayland-1"}},
-         {},
-         {},
-         {"swaymsg <output> <*> <bg> <\"/home/u/image/a \\\"pic\\\".jpg\"> <fill>"}},
         {"a window manager with feh",
          {{"DISPLAY", ":5"}},
          {"feh", "xwallpaper", "hsetroot", "nitrogen"},

@@ -1,0 +1,204 @@
+#include "platform/ReadBackDesktops.h"
+
+#include "platform/DesktopTools.h"
+#include "platform/RunningProcesses.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace daypaper::platform {
+
+namespace {
+
+// How long a desktop may take to show what its tool handed it.
+constexpr int kReadBackMs = 3000;
+
+// Asks shows until it holds, within kReadBackMs.
+bool shownWithin(const std::function<bool()>& shows) {
+    const QDeadlineTimer deadline(kReadBackMs);
+    while (!shows()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// A character no tool here takes in a path it writes to a line of its own or expands.
+std::optional<QString> lineBreakingCharacter(const QString& tool, const QString& path) {
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return QStringLiteral("%1 cannot take a path holding the character U+%2: %3")
+                .arg(tool, QStringLiteral("%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper(),
+                     QStringLiteral("rename the folder or name a command in [wallpaper] command="));
+        }
+    }
+    return std::nullopt;
+}
+
+// path as one word of a sway command. sway expands the word with wordexp, which runs
+// command substitutions: every ASCII character but letters, digits and "/._-" is
+// escaped with a backslash, which sway's own parser keeps for wordexp; "$" is quoted
+// instead, so that sway's own variables ($name) never see it.
+QString swayWord(const QString& path) {
+    QString word;
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || c.isLetterOrNumber() || u == u'/' || u == u'.' || u == u'_' || u == u'-') {
+            word += c;
+        } else if (u == u'$') {
+            word += QStringLiteral("'$'");
+        } else {
+            word += u'\\';
+            word += c;
+        }
+    }
+    return word;
+}
+
+// A background process of sway's user shows path on some output (sway starts it
+// detached, so that it is not sway's child).
+bool swayShows(uid_t user, const QByteArray& path) {
+    for (const RunningProcess& process : runningProcesses()) {
+        if (process.user != user) {
+            continue;
+        }
+        for (qsizetype i = 0; i + 1 < process.arguments.size(); ++i) {
+            if (process.arguments[i] == "-i" && process.arguments[i + 1] == path) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The profile of this user's running desktop of program on this display (`program
+// --desktop`, its --profile or -p, else "default"); nothing when none runs.
+std::optional<QString> desktopProfile(const QByteArray& program) {
+    const uid_t user = ::getuid();
+    const QByteArray display = qgetenv("DISPLAY");
+    for (const RunningProcess& process : runningProcesses()) {
+        if (process.user != user || programName(process) != program ||
+            !process.arguments.contains(QByteArray("--desktop")) ||
+            processVariable(process.pid, "DISPLAY").value_or(display) != display) {
+            continue;
+        }
+        QString profile = QStringLiteral("default");
+        for (qsizetype i = 1; i < process.arguments.size(); ++i) {
+            const QByteArray& argument = process.arguments[i];
+            if ((argument == "--profile" || argument == "-p") && i + 1 < process.arguments.size()) {
+                profile = QFile::decodeName(process.arguments[i + 1]);
+            } else if (argument.startsWith("--profile=")) {
+                profile = QFile::decodeName(argument.mid(10));
+            } else if (argument.startsWith("-p") && argument.size() > 2) {
+                profile = QFile::decodeName(argument.mid(2));
+            }
+        }
+        return profile;
+    }
+    return std::nullopt;
+}
+
+QString notRunning(const QString& program) {
+    return QStringLiteral("%1's desktop is not running (%1 --desktop); a later run tries again").arg(program);
+}
+
+QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+}  // namespace
+
+std::optional<QString> applyOnSway(const QString& path) {
+    const QString tool = QStringLiteral("swaymsg");
+    if (auto failure = lineBreakingCharacter(tool, path)) {
+        return failure;
+    }
+    const std::optional<uid_t> sway = socketPeerUser(qEnvironmentVariable("SWAYSOCK"));
+    if (!sway) {
+        return QStringLiteral("sway cannot be reached through SWAYSOCK (%1)")
+            .arg(qEnvironmentVariable("SWAYSOCK"));
+    }
+    const ToolRun run = runTool(tool, {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"),
+                                       swayWord(path), QStringLiteral("fill")});
+    if (run.failure) {
+        return run.failure;
+    }
+    // sway answers success even for a file its background process cannot show.
+    const QByteArray wanted = QFile::encodeName(path);
+    if (!shownWithin([&] { return swayShows(*sway, wanted); })) {
+        return QStringLiteral("sway started no background showing the picture (is swaybg installed?)");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> applyOnLxqt(const QString& path) {
+    const QString tool = QStringLiteral("pcmanfm-qt");
+    if (auto failure = lineBreakingCharacter(tool, path)) {
+        return failure;
+    }
+    const std::optional<QString> profile = desktopProfile("pcmanfm-qt");
+    if (!profile) {
+        return notRunning(tool);
+    }
+    // No mode: the version Debian ships ignores the one that fills the screen, and the
+    // user's own choice stands.
+    if (const ToolRun run = runTool(tool, {QStringLiteral("--set-wallpaper=") + path}); run.failure) {
+        return run.failure;
+    }
+    const QString file =
+        configHome() + QStringLiteral("/pcmanfm-qt/") + *profile + QStringLiteral("/settings.conf");
+    QString mode;
+    const bool named = shownWithin([&] {
+        const QSettings settings(file, QSettings::IniFormat);
+        mode = settings.value(QStringLiteral("Desktop/WallpaperMode")).toString();
+        return settings.value(QStringLiteral("Desktop/Wallpaper")).toString() == path;
+    });
+    if (!named) {
+        return QStringLiteral("pcmanfm-qt's desktop did not take the picture (%1 does not name it)")
+            .arg(file);
+    }
+    if (mode == QLatin1String("none") || mode == QLatin1String("color")) {
+        return QStringLiteral(
+                   "pcmanfm-qt's desktop shows a colour only (WallpaperMode=%1 in %2); choose how to show a "
+                   "picture in its Desktop Preferences")
+            .arg(mode, file);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> applyOnLxde(const QString& path) {
+    const QString tool = QStringLiteral("pcmanfm");
+    // It writes the path into a line of its settings as it is.
+    if (auto failure = lineBreakingCharacter(tool, path)) {
+        return failure;
+    }
+    const std::optional<QString> profile = desktopProfile("pcmanfm");
+    if (!profile) {
+        return notRunning(tool);
+    }
+    if (const ToolRun run = runTool(
+            tool, {QStringLiteral("--set-wallpaper=") + path, QStringLiteral("--wallpaper-mode=crop")});
+        run.failure) {
+        return run.failure;
+    }
+    const QString file =
+        configHome() + QStringLiteral("/pcmanfm/") + *profile + QStringLiteral("/desktop-items-0.conf");
+    const QByteArray line = "wallpaper=" + QFile::encodeName(path);
+    const bool named = shownWithin([&] {
+        QFile settings(file);
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().split('\n').contains(line);
+    });
+    if (!named) {
+        return QStringLiteral("pcmanfm's desktop did not take the picture (%1 does not name it)").arg(file);
+    }
+    return std::nullopt;
+}
+
+}  // namespace daypaper::platform
