@@ -128,6 +128,7 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
                     finish(0);
                     break;
                 case harvest::DayPicture::KnownButEarlierDayMissing:
+                case harvest::DayPicture::KnownButNotShown:
                 case harvest::DayPicture::NotDownloaded:
                     finish(1);
                     break;

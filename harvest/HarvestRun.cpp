@@ -14,6 +14,7 @@
 #include "harvest/Log.h"
 #include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
+#include "harvest/UnshownPicture.h"
 #include "platform/Error.h"
 #include "platform/LogText.h"
 #include "platform/Today.h"
@@ -251,11 +252,12 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "已存在"), known});
     host.setLabel(Label::File, {QT_TRANSLATE_NOOP("daypaper", "停止下载")});
     host.recentList();
+    const bool shown = showUnshownDayPicture(storedFile, entry.caption);
     // Turned on later, catch-up fills the gaps all the same.
     if (!entry.earlierDays.empty() && catchUp(http, host, entry.earlierDays, entry.runStart).failed > 0) {
         return DayPicture::KnownButEarlierDayMissing;
     }
-    return DayPicture::Known;
+    return shown ? DayPicture::Known : DayPicture::KnownButNotShown;
 }
 
 }  // namespace daypaper::harvest

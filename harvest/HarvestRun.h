@@ -9,9 +9,10 @@ class HttpClient;
 class RunStrings;
 
 // What the look-up found: the day's picture already catalogued (and an earlier day it
-// was to fill in added, or not), a new one whose download was started, or a new one
-// whose download could not be started.
-enum class DayPicture { Known, KnownButEarlierDayMissing, New, NotDownloaded };
+// was to fill in added, or not; or, not shown by an earlier run, refused by the
+// desktop again), a new one whose download was started, or a new one whose download
+// could not be started.
+enum class DayPicture { Known, KnownButEarlierDayMissing, KnownButNotShown, New, NotDownloaded };
 
 // One harvest run: reads the home page, the snippet page and the picture
 // archive, asks the catalog whether the day's picture is known, and either starts

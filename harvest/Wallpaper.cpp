@@ -2,6 +2,7 @@
 
 #include "harvest/DayNotifications.h"
 #include "harvest/Log.h"
+#include "harvest/UnshownPicture.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
@@ -111,7 +112,14 @@ void later(std::function<void()> job) {
 
 bool setWallpaper(const QString& path) {
     writeValues(path);
-    return applyToDesktop(path);
+    // Read before: once refused, the desktop may hold part of what its tool was given.
+    const std::optional<QString> showed = platform::shownWallpaper();
+    if (!applyToDesktop(path)) {
+        rememberUnshown(path, showed);
+        return false;
+    }
+    forgetUnshown();
+    return true;
 }
 
 void setWallpaperWithoutWaiting(const QString& path, std::function<void(const QString&)> valuesNotWritten) {
@@ -126,7 +134,10 @@ void setWallpaperWithoutWaiting(const QString& path, std::function<void(const QS
                     Qt::QueuedConnection);
                 return;
             }
-            applyToDesktop(path);
+            // The picture the user chose stands for any the desktop refused before.
+            if (applyToDesktop(path)) {
+                forgetUnshown();
+            }
         });
 }
 

@@ -10,7 +10,7 @@ namespace daypaper::harvest {
 // and "Wallpaper" = path under "Control Panel\Desktop", then applies it to the running
 // desktop. Raises "Failed to set data for '%s'" when a value cannot be written. Returns
 // whether the desktop shows the picture; when it does not, a warning says why and what
-// to do.
+// to do, and a later run finds the picture remembered as not shown (UnshownPicture).
 bool setWallpaper(const QString& path);
 
 // The same for the user interface thread, which must wait neither for the disk nor for

@@ -7,4 +7,8 @@ namespace daypaper::platform {
 // The program's folder of settings: ${XDG_CONFIG_HOME:-$HOME/.config}/daypaper.
 QString configFolder();
 
+// The program's folder of what it remembers between runs:
+// ${XDG_STATE_HOME:-$HOME/.local/state}/daypaper.
+QString stateFolder();
+
 }  // namespace daypaper::platform

@@ -299,6 +299,37 @@ std::optional<QString> applyToDesktop(const QString& path) {
 
 }  // namespace
 
+std::optional<QString> shownWallpaper() {
+    {
+        const QMutexLocker lock(&commandLock());
+        if (!userCommand().isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    const auto setting = [](const char* schema, const char* key) -> std::optional<QString> {
+        const ToolRun read = runTool(QStringLiteral("gsettings"),
+                                     {QStringLiteral("get"), QLatin1String(schema), QLatin1String(key)});
+        return read.failure ? std::nullopt : gvariantText(read.output);
+    };
+    const auto uriPath = [](const std::optional<QString>& uri) -> std::optional<QString> {
+        return uri ? std::optional(QUrl(*uri).toLocalFile()) : std::nullopt;
+    };
+    switch (knownDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
+    case Desktop::Gnome:
+        return uriPath(setting("org.gnome.desktop.background", "picture-uri"));
+    case Desktop::Cinnamon:
+        return uriPath(setting("org.cinnamon.desktop.background", "picture-uri"));
+    case Desktop::Mate:
+        return setting("org.mate.background", "picture-filename");
+    case Desktop::Lxqt:
+        return lxqtWallpaper();
+    case Desktop::Lxde:
+        return lxdeWallpaper();
+    default:
+        return std::nullopt;
+    }
+}
+
 void setLockScreenFollows(bool follows) { lockScreenFollows = follows; }
 
 void setWallpaperCommand(const QStringList& command) {

@@ -33,6 +33,11 @@ void setLockScreenFollows(bool follows);
 // stays, and has done its part.
 inline constexpr int kCommandWaitMs = 3000;
 
+// The picture the running desktop shows, where it can be asked (GNOME and those set
+// through its keys, Cinnamon, MATE, LXQt, LXDE), as a path; empty when it shows none;
+// nothing where it cannot be asked or the user's own command sets the wallpaper.
+std::optional<QString> shownWallpaper();
+
 // Applies path as wallpaper on the running desktop: the user's command with path as
 // its last argument, or else the desktop's tools, or else sway's (SWAYSOCK set), or
 // else in a plain X11 session whose XDG_CURRENT_DESKTOP is empty or names a window

@@ -113,6 +113,20 @@ QString notRunning(const QString& program) {
 
 QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
 
+QString lxqtSettings(const QString& profile) {
+    return configHome() + QStringLiteral("/pcmanfm-qt/") + profile + QStringLiteral("/settings.conf");
+}
+
+QString lxdeSettings(const QString& profile) {
+    return configHome() + QStringLiteral("/pcmanfm/") + profile + QStringLiteral("/desktop-items-0.conf");
+}
+
+// The lines of an LXDE desktop's settings, as pcmanfm writes them (values unescaped).
+QList<QByteArray> lxdeLines(const QString& file) {
+    QFile settings(file);
+    return settings.open(QIODevice::ReadOnly) ? settings.readAll().split('\n') : QList<QByteArray>();
+}
+
 }  // namespace
 
 std::optional<QString> applyOnSway(const QString& path) {
@@ -152,8 +166,7 @@ std::optional<QString> applyOnLxqt(const QString& path) {
     if (const ToolRun run = runTool(tool, {QStringLiteral("--set-wallpaper=") + path}); run.failure) {
         return run.failure;
     }
-    const QString file =
-        configHome() + QStringLiteral("/pcmanfm-qt/") + *profile + QStringLiteral("/settings.conf");
+    const QString file = lxqtSettings(*profile);
     QString mode;
     const bool named = shownWithin([&] {
         const QSettings settings(file, QSettings::IniFormat);
@@ -188,17 +201,36 @@ std::optional<QString> applyOnLxde(const QString& path) {
         run.failure) {
         return run.failure;
     }
-    const QString file =
-        configHome() + QStringLiteral("/pcmanfm/") + *profile + QStringLiteral("/desktop-items-0.conf");
+    const QString file = lxdeSettings(*profile);
     const QByteArray line = "wallpaper=" + QFile::encodeName(path);
-    const bool named = shownWithin([&] {
-        QFile settings(file);
-        return settings.open(QIODevice::ReadOnly) && settings.readAll().split('\n').contains(line);
-    });
+    const bool named = shownWithin([&] { return lxdeLines(file).contains(line); });
     if (!named) {
         return QStringLiteral("pcmanfm's desktop did not take the picture (%1 does not name it)").arg(file);
     }
     return std::nullopt;
+}
+
+std::optional<QString> lxqtWallpaper() {
+    const std::optional<QString> profile = desktopProfile("pcmanfm-qt");
+    if (!profile) {
+        return std::nullopt;
+    }
+    return QSettings(lxqtSettings(*profile), QSettings::IniFormat)
+        .value(QStringLiteral("Desktop/Wallpaper"))
+        .toString();
+}
+
+std::optional<QString> lxdeWallpaper() {
+    const std::optional<QString> profile = desktopProfile("pcmanfm");
+    if (!profile) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : lxdeLines(lxdeSettings(*profile))) {
+        if (line.startsWith("wallpaper=")) {
+            return QFile::decodeName(line.mid(10));
+        }
+    }
+    return QString();
 }
 
 }  // namespace daypaper::platform

@@ -23,4 +23,8 @@ std::optional<QString> applyOnLxqt(const QString& path);
 // desktop-items-0.conf.
 std::optional<QString> applyOnLxde(const QString& path);
 
+// The picture the running LXQt or LXDE desktop shows; nothing when it does not run.
+std::optional<QString> lxqtWallpaper();
+std::optional<QString> lxdeWallpaper();
+
 }  // namespace daypaper::platform

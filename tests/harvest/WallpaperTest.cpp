@@ -537,7 +537,8 @@ TEST_F(Wallpaper, EachValueAndItsNameAreOnTheDiskWhenTheCallReturns) {
         synced.mid(0, lastFolderSync)
             .filter(QRegularExpression("^" + QRegularExpression::escape(folder + "/")));
     EXPECT_GE(dataSynced.size(), 2) << synced.join(u'\n').toStdString();
-    EXPECT_TRUE(synced.mid(lastFolderSync + 1).isEmpty())
+    // (The desktop refuses here: what a later run must know is written after, elsewhere.)
+    EXPECT_TRUE(synced.mid(lastFolderSync + 1).filter(folder).isEmpty())
         << "nothing written after the names were made durable";
     EXPECT_EQ(value("Wallpaper"), "/x.jpg");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),

@@ -201,6 +201,50 @@ TEST_F(Background, APictureNoDesktopShowsIsStoredButTheRunEndsWithOneAndSaysWhat
     EXPECT_EQ(catalog.scalar("select count(*) from image"), "1") << "the next run does not fetch it again";
 }
 
+TEST_F(Background, ARetryAfterTheDesktopRefusedMakesTheKnownPictureTheWallpaperOnce) {
+    // Refuses until told otherwise; records each picture it is handed.
+    const QString record = home.filePath("handed");
+    const QString refuses = home.filePath("refuses");
+    QFile script(home.filePath("set-wallpaper"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$1\" >> \"" + record.toUtf8() + "\"\n[ ! -e \"" + refuses.toUtf8() +
+                 "\" ]\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    writeSettings("[wallpaper]\ncommand=" + script.fileName().toUtf8() + "\n");
+    QFile(refuses).open(QIODevice::WriteOnly);
+    const auto handed = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    serveTheDay();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(handed(), storedPicture() + "\n");
+
+    // Refused again: still a failed run, for the timer to retry.
+    servePages();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(handed(), storedPicture() + "\n" + storedPicture() + "\n");
+
+    QFile::remove(refuses);
+    servePages();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("an earlier run could not show it: " + storedPicture())) << err.toStdString();
+    EXPECT_TRUE(err.contains("wallpaper set: " + storedPicture())) << err.toStdString();
+    EXPECT_EQ(handed().count('\n'), 3);
+
+    // Shown: the next run costs only the look-up.
+    servePages();
+    run({"--background"});
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(handed().count('\n'), 3);
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "1");
+}
+
 TEST_F(Background, AWallpaperCommandThatStaysHoldsNeitherTheCallersPipeNorItsOutput) {
     // Speaks on both streams, then stays, as a background setter does.
     const QString pidFile = home.filePath("setter.pid");

@@ -12,6 +12,7 @@ QProcessEnvironment programEnvironment(const QString& home) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", home);
     env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_STATE_HOME");
     env.remove("XDG_CURRENT_DESKTOP");
     // The program's own texts, no proxy between it and the test's service, and no
     // notification on the desktop of whoever runs the tests.
