@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "ui/MetafileDrawing.h"
+#include "ui/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,9 @@ QImage readRaster(const QString& path, const char* format, const QSize& size, Qt
     // Set once: decodes run on several threads at a time.
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kMaxDecodedMegabytes); });
-    QImageReader reader(path, format);
+    QFile file;
+    openRegularFile(path, file);
+    QImageReader reader(&file, format);
     reader.setDecideFormatFromContent(false);
     const QSize full = reader.size();
     if (qint64(full.width()) * full.height() > kMaxPixels) {
@@ -49,10 +52,8 @@ QImage readRaster(const QString& path, const char* format, const QSize& size, Qt
 }
 
 QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    }
+    QFile file;
+    openRegularFile(path, file);
     return file.readAll();
 }
 

@@ -3,16 +3,23 @@
 #include "platform/LogText.h"
 #include "ui/Log.h"
 #include "ui/PictureLoader.h"
+#include "ui/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace daypaper::ui {
@@ -38,9 +45,16 @@ QString thumbnailFileOf(const QString& uri, ThumbnailSize size) {
 }
 
 // The cached thumbnail, when it was made from this very file. Its keys are read from
-// the image: the reader's own text() splits a key at its first ":".
+// the image: the reader's own text() splits a key at its first ":". Only a regular
+// file at the thumbnail's own name counts.
 QImage cachedThumbnail(const QString& thumbnailPath, const QString& uri, const QString& mtime) {
-    QImage cached = QImageReader(thumbnailPath, "png").read();
+    QFile file;
+    try {
+        openRegularFile(thumbnailPath, file, Links::DoNotFollow);
+    } catch (const std::exception&) {
+        return {};  // none yet, or none to trust: made again
+    }
+    QImage cached = QImageReader(&file, "png").read();
     if (cached.text(QString::fromLatin1(kUriKey)) != uri ||
         cached.text(QString::fromLatin1(kMTimeKey)) != mtime) {
         return {};
@@ -48,33 +62,69 @@ QImage cachedThumbnail(const QString& thumbnailPath, const QString& uri, const Q
     return cached;
 }
 
-// Creates the cache's folders as private as the standard asks; existing ones are left
-// as their owner made them.
-bool makeCacheFolder(const QString& folder) {
-    const QString thumbnails = QFileInfo(folder).path();
-    const auto made = [](const QString& path) {
-        return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-               QFileInfo(path).isDir();
-    };
-    return QDir().mkpath(QFileInfo(thumbnails).path()) && made(thumbnails) && made(folder);
+// Whether path is a folder of this user's own that no one else may enter, and not a
+// link: nobody else can then place a link or a file of theirs among the thumbnails.
+bool privateFolder(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
 }
 
-// Written whole under a temporary name, then renamed: a reader never sees half a file.
+// The cache's folders, made as private as the standard asks when missing; whether
+// both are private (a folder that is not is left as it is, and not written to).
+bool privateCacheFolder(const QString& folder) {
+    const QString thumbnails = QFileInfo(folder).path();
+    QDir().mkpath(QFileInfo(thumbnails).path());
+    for (const QString& level : {thumbnails, folder}) {
+        QDir().mkdir(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!privateFolder(level)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Written whole under a temporary name in the cache's folder, then renamed over the
+// thumbnail's name: a reader never sees half a file, and a link placed at that name
+// is replaced, never followed.
+bool writeThumbnailFile(const QImage& thumbnail, const QString& thumbnailPath, QString& error) {
+    const QString folder = QFileInfo(thumbnailPath).path();
+    if (!privateCacheFolder(folder)) {
+        error = QStringLiteral("the cache's folder is missing, a link, or not private");
+        return false;
+    }
+    QTemporaryFile file(folder + QStringLiteral("/daypaper-XXXXXX.png"));
+    if (!file.open() || !thumbnail.save(&file, "png") || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(thumbnailPath).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
 void storeThumbnail(QImage thumbnail, const QString& thumbnailPath, const QString& uri, const QString& mtime,
                     const QFileInfo& picture) {
     thumbnail.setText(QString::fromLatin1(kUriKey), uri);
     thumbnail.setText(QString::fromLatin1(kMTimeKey), mtime);
     thumbnail.setText(QStringLiteral("Thumb::Size"), QString::number(picture.size()));
     thumbnail.setText(QStringLiteral("Software"), QStringLiteral("daypaper"));
-    QSaveFile file(thumbnailPath);
-    const bool stored = makeCacheFolder(QFileInfo(thumbnailPath).path()) && file.open(QIODevice::WriteOnly) &&
-                        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
-                        thumbnail.save(&file, "png") && file.commit();
-    if (!stored) {
+    QString error;
+    if (!writeThumbnailFile(thumbnail, thumbnailPath, error)) {
         // Shown all the same, from memory.
-        qCDebug(lcThumbnails).noquote() << "thumbnail not stored:" << platform::logText(thumbnailPath)
-                                        << platform::logText(file.errorString());
+        qCDebug(lcThumbnails).noquote()
+            << "thumbnail not stored:" << platform::logText(thumbnailPath) << platform::logText(error);
     }
+}
+
+// Metafiles are parsed by libraries that should see only what the user asks to open.
+bool metafile(const QFileInfo& picture) {
+    const QString kind = picture.suffix().toLower();
+    return kind == QLatin1String("wmf") || kind == QLatin1String("emf");
 }
 
 }  // namespace
@@ -85,7 +135,7 @@ QString thumbnailFilePath(const QString& picturePath, ThumbnailSize size) {
 
 QImage sharedThumbnail(const QString& picturePath, ThumbnailSize size) {
     const QFileInfo picture(picturePath);
-    if (!picture.isFile()) {
+    if (!picture.isFile() || metafile(picture)) {
         return {};
     }
     const QString uri = fileUri(picturePath);

@@ -18,8 +18,10 @@ QString thumbnailFilePath(const QString& picturePath, ThumbnailSize size);
 // The thumbnail of the picture at picturePath: the cache's own when it was made from
 // this file as it is now (its Thumb::URI and Thumb::MTime); otherwise decoded from the
 // picture at that size and stored in the cache for every program that reads it. A
-// cache that cannot be written costs only the stored copy. A null image when the
-// picture cannot be read. Safe on any thread.
+// cache that cannot be written, or whose folders are not this user's private ones,
+// costs only the stored copy. A null image when the picture cannot be read, is not a
+// regular file, or is a metafile (those are read only when the user opens them). Safe
+// on any thread.
 QImage sharedThumbnail(const QString& picturePath, ThumbnailSize size);
 
 // The picture at picturePath as the grid shows it: its shared thumbnail cut to the

@@ -4,13 +4,36 @@
 #include "ui/Log.h"
 #include "ui/ThumbnailFiles.h"
 
+#include <QCoreApplication>
+
 #include <exception>
+#include <vector>
 
 namespace daypaper::ui {
 
+namespace {
+
+// Pools whose threads were still making a thumbnail when their owner went: never
+// destroyed (that would wait for them), ended with the process.
+std::vector<QThreadPool*>& abandonedPools() {
+    static auto* pools = new std::vector<QThreadPool*>;
+    return *pools;
+}
+
+}  // namespace
+
 Thumbnails::Thumbnails(Wanted wanted, QObject* parent, Maker make)
     : QObject(parent), wanted_(std::move(wanted)), make_(make ? std::move(make) : Maker(shownThumbnail)) {
-    pool_.setMaxThreadCount(kMadeAtOnce);
+    pool_->setMaxThreadCount(kMadeAtOnce);
+}
+
+Thumbnails::~Thumbnails() {
+    self_.reset();
+    waiting_.clear();
+    if (!pool_->waitForDone(kGoingWaitMs)) {
+        qCWarning(lcThumbnails) << "a thumbnail still being made is left to end with the program";
+        abandonedPools().push_back(pool_.release());
+    }
 }
 
 QPixmap Thumbnails::thumbnail(const QString& path, int row, qreal ratio) {
@@ -53,7 +76,7 @@ void Thumbnails::startWaiting() {
             continue;
         }
         ++making_;
-        pool_.start([this, make = make_, request]() noexcept {
+        pool_->start([self = std::weak_ptr<Thumbnails*>(self_), make = make_, request]() noexcept {
             QImage image;
             try {
                 image = make(request.path, request.pixels);
@@ -61,13 +84,17 @@ void Thumbnails::startWaiting() {
                 qCWarning(lcThumbnails).noquote() << "no thumbnail of" << platform::logText(request.path)
                                                   << platform::logText(QString::fromUtf8(error.what()));
             }
-            // The pool's threads end before this object goes, so it is there to post to.
+            // Posted to the application, which outlives this object; the object is
+            // asked for on the user interface thread, where it goes.
             QMetaObject::invokeMethod(
-                this,
-                [this, request, image] {
-                    --making_;
-                    made(request, image);
-                    startWaiting();
+                QCoreApplication::instance(),
+                [self, request, image] {
+                    const std::shared_ptr<Thumbnails*> owner = self.lock();
+                    if (!owner) return;
+                    Thumbnails* thumbnails = *owner;
+                    --thumbnails->making_;
+                    thumbnails->made(request, image);
+                    thumbnails->startWaiting();
                 },
                 Qt::QueuedConnection);
         });

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace daypaper::ui {
 
@@ -31,7 +32,14 @@ public:
     static constexpr int kMadeAtOnce = 2;
     static constexpr int kKept = 300;
 
+    // How long going waits for the thumbnails being made: a picture on a mount that no
+    // longer answers holds no window's close.
+    static constexpr int kGoingWaitMs = 1000;
+
     explicit Thumbnails(Wanted wanted, QObject* parent = nullptr, Maker make = {});
+    ~Thumbnails() override;
+    Thumbnails(const Thumbnails&) = delete;
+    Thumbnails& operator=(const Thumbnails&) = delete;
 
     // The thumbnail of the picture at path, shown in row, for a screen of pixel ratio
     // ratio. A null pixmap when it has none, or while it is made: ready follows once it is.
@@ -64,8 +72,9 @@ private:
     std::deque<Request> waiting_;
     QSet<QString> asked_;  // waiting or being made
     int making_ = 0;
-    // Last, so that it is gone first: its threads end before the rest goes.
-    QThreadPool pool_;
+    // What a thumbnail made reaches this object through; gone with it.
+    std::shared_ptr<Thumbnails*> self_ = std::make_shared<Thumbnails*>(this);
+    std::unique_ptr<QThreadPool> pool_ = std::make_unique<QThreadPool>();
 };
 
 }  // namespace daypaper::ui

@@ -7,6 +7,7 @@
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/TempCatalog.h"
 #include "ui/CatalogGrid.h"
+#include "ui/PictureLoader.h"
 #include "ui/ThumbnailFiles.h"
 #include "ui/Thumbnails.h"
 
@@ -23,9 +24,16 @@
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 
 using daypaper::test::EnvironmentGuard;
 using daypaper::test::ImageFolderGuard;
@@ -58,6 +66,35 @@ QString mtimeOf(const QString& path) {
 QFile::Permissions ownerAndOthers(const QString& path) {
     return QFileInfo(path).permissions() &
            ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// Makes folder and the levels above it in the cache, private as the standard asks.
+bool makePrivateFolder(const QString& folder) {
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString thumbnails = QFileInfo(folder).path();
+    return QDir().mkpath(QFileInfo(thumbnails).path()) &&
+           (QDir().mkdir(thumbnails, owner) || QFileInfo(thumbnails).isDir()) && QDir().mkdir(folder, owner);
+}
+
+// Runs job on a thread of its own and waits up to timeoutMs for it; whether it ended.
+// One that blocks is left blocked (on a FIFO the test opens afterwards to free it).
+bool endsWithin(std::function<void()> job, int timeoutMs = 10000) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread([job = std::move(job), done] {
+        job();
+        done->set_value();
+    }).detach();
+    return ended.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+// A FIFO at path, which blocks whoever opens it to read until someone writes.
+void makeFifo(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }
+
+// Frees whoever blocks opening the FIFO at path, if anyone does.
+void freeFifo(const QString& path) {
+    const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
 }
 
 class ThumbnailCache : public ::testing::Test {
@@ -113,7 +150,7 @@ TEST_F(ThumbnailCache, AFreshThumbnailIsReadAndAStaleOneMadeAgain) {
     other.fill(Qt::blue);
     other.setText("Thumb::URI", QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded));
     other.setText("Thumb::MTime", mtimeOf(picture));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).path()));
+    ASSERT_TRUE(makePrivateFolder(QFileInfo(stored).path()));
     ASSERT_TRUE(other.save(stored, "png"));
     EXPECT_EQ(sharedThumbnail(picture, ThumbnailSize::Normal).pixelColor(10, 10), QColor(Qt::blue));
 
@@ -152,6 +189,128 @@ TEST_F(ThumbnailCache, APictureThatCannotBeReadHasNone) {
     }
     EXPECT_EQ(sharedThumbnail(pictures.filePath("real.jpg"), ThumbnailSize::Normal).size(), QSize(64, 64))
         << "a small picture is not enlarged";
+}
+
+TEST_F(ThumbnailCache, ALinkPlantedAtTheThumbnailsNameIsReplacedNotWrittenThrough) {
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 640, 360);
+    const QString stored = thumbnailFilePath(picture, ThumbnailSize::Normal);
+    ASSERT_TRUE(makePrivateFolder(QFileInfo(stored).path()));
+    const QString users = pictures.filePath("notes.txt");
+    QFile notes(users);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("the user's own") > 0);
+    notes.close();
+    ASSERT_TRUE(QFile::link(users, stored));
+
+    EXPECT_EQ(sharedThumbnail(picture, ThumbnailSize::Normal).size(), QSize(128, 72));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "the user's own");
+    EXPECT_FALSE(QFileInfo(stored).isSymLink());
+    EXPECT_EQ(QImage(stored, "png").size(), QSize(128, 72));
+}
+
+TEST_F(ThumbnailCache, IsWrittenOnlyIntoFoldersOfTheUsersOwnThatNoOneElseEnters) {
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 640, 360);
+    const QString stored = thumbnailFilePath(picture, ThumbnailSize::Normal);
+    const QString folder = QFileInfo(stored).path();
+    QTemporaryDir elsewhere;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"a folder others may enter",
+         [&] {
+             ASSERT_TRUE(makePrivateFolder(folder));
+             ASSERT_TRUE(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOther |
+                                                           QFile::WriteOther | QFile::ExeOther));
+         }},
+        {"a link to a folder elsewhere",
+         [&] {
+             ASSERT_TRUE(makePrivateFolder(QFileInfo(folder).path() + "/large"));
+             ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(cache.filePath("thumbnails")).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        EXPECT_EQ(sharedThumbnail(picture, ThumbnailSize::Normal).size(), QSize(128, 72))
+            << "shown all the same";
+        EXPECT_FALSE(QFileInfo::exists(stored));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+}
+
+TEST_F(ThumbnailCache, NothingButRegularFilesIsReadAndNothingReadBlocks) {
+    const QString fifoPicture = pictures.filePath("fifo.jpg");
+    ASSERT_NO_FATAL_FAILURE(makeFifo(fifoPicture));
+    // The picture window's own read of it.
+    std::atomic<bool> refused{false};
+    const bool pictureEnded = endsWithin([&] {
+        try {
+            daypaper::ui::loadPicture(fifoPicture, {}, Qt::IgnoreAspectRatio);
+        } catch (const std::exception& error) {
+            refused = QString::fromUtf8(error.what()).contains("is not a regular file");
+        }
+    });
+    freeFifo(fifoPicture);
+    EXPECT_TRUE(pictureEnded);
+    EXPECT_TRUE(refused);
+
+    // A FIFO planted where a picture's thumbnail is kept.
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 640, 360);
+    const QString stored = thumbnailFilePath(picture, ThumbnailSize::Normal);
+    ASSERT_TRUE(makePrivateFolder(QFileInfo(stored).path()));
+    ASSERT_NO_FATAL_FAILURE(makeFifo(stored));
+    QImage made;
+    const bool thumbnailEnded = endsWithin([&] { made = sharedThumbnail(picture, ThumbnailSize::Normal); });
+    freeFifo(stored);
+    ASSERT_TRUE(thumbnailEnded);
+    EXPECT_EQ(made.size(), QSize(128, 72));
+    EXPECT_TRUE(QFileInfo(stored).isFile()) << "the FIFO is replaced by the thumbnail";
+}
+
+TEST_F(ThumbnailCache, AMetafileGetsNoneUntilTheUserOpensIt) {
+    for (const auto& [name, bytes] : {std::pair{"a.wmf", daypaper::test::redSquareWmf()},
+                                      std::pair{"a.emf", daypaper::test::redSquareEmf()}}) {
+        const QString picture = pictures.filePath(name);
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        EXPECT_TRUE(sharedThumbnail(picture, ThumbnailSize::Normal).isNull()) << name;
+        EXPECT_FALSE(QFileInfo::exists(thumbnailFilePath(picture, ThumbnailSize::Normal))) << name;
+    }
+}
+
+TEST(ThumbnailsShown, TheirOwnersGoingWaitsForNoneMoreThanASecond) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> making{false};
+    auto* thumbnails = new Thumbnails([](const QString&, int) { return true; }, nullptr,
+                                      [released, &making](const QString&, const QSize&) {
+                                          making = true;
+                                          released.wait();  // a picture on a mount that no longer answers
+                                          return QImage();
+                                      });
+    thumbnails->thumbnail("/stuck/a.jpg", 0, 1.0);
+    ASSERT_TRUE(waitFor([&] { return making.load(); }));
+    std::promise<void> gone;
+    // Frees the maker after a while in any case, so that a destructor that waits for it
+    // ends the test with a failure, not a hang.
+    std::thread watchdog([&release, owner = gone.get_future()] {
+        if (owner.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) release.set_value();
+    });
+    delete thumbnails;
+    const bool waitedForTheMaker = released.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    gone.set_value();
+    watchdog.join();
+    if (!waitedForTheMaker) release.set_value();
+    EXPECT_FALSE(waitedForTheMaker) << "the owner went before the maker was freed";
+    // What the maker then posts reaches no one.
+    QCoreApplication::processEvents();
 }
 
 TEST(ThumbnailsShown, AreMadeOffTheUserInterfaceThreadAtThePixelsOfTheScreen) {
