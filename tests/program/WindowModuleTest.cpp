@@ -89,6 +89,37 @@ TEST_F(WindowModule, AMissingModuleIsSaidNamingItsFileAndEndsWithOne) {
     EXPECT_TRUE(server.requests().empty()) << "nothing is harvested";
 }
 
+TEST_F(WindowModule, AModuleOfAnotherBuildIsSaidNamingItsFileAndEndsWithOne) {
+    const QString module = bin.filePath("libdaypaper_window.so");
+    ASSERT_TRUE(QFile::remove(module));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_FOREIGN_WINDOW_MODULE), module));
+    QProcessEnvironment env = programEnvironment(home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    start(process, {}, env);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.contains("the window's module " + module + " belongs to another build of daypaper"))
+        << err.toStdString();
+    EXPECT_TRUE(server.requests().empty()) << "nothing is harvested";
+}
+
+TEST_F(WindowModule, ExportsItsEntryAlone) {
+    QProcess symbols;
+    symbols.start("nm", {"-D", "--defined-only", QStringLiteral(DAYPAPER_E2E_WINDOW_MODULE)});
+    ASSERT_TRUE(symbols.waitForFinished(20000));
+    ASSERT_EQ(symbols.exitCode(), 0);
+    // "address type name": a global symbol has an upper-case type, or "u" (unique).
+    QStringList exported;
+    for (const QString& line :
+         QString::fromUtf8(symbols.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() == 3 && (fields[1][0].isUpper() || fields[1] == "u")) exported << fields[2];
+    }
+    EXPECT_EQ(exported, QStringList{"daypaper_window_main"});
+}
+
 TEST_F(WindowModule, TheBackgroundRunStillWorksWithoutTheModule) {
     ASSERT_TRUE(QFile::remove(bin.filePath("libdaypaper_window.so")));
     serveTheDay();
