@@ -29,6 +29,20 @@ bool catalogued(HarvestHost& host, const DayEntry& day) {
            (!day.archiveUrl.isEmpty() && host.isCatalogued(day.archiveUrl));
 }
 
+// Whether the day's row is there after a step that failed; a look-up that fails too
+// says no.
+bool landed(HarvestHost& host, const DayEntry& day) {
+    try {
+        return catalogued(host, day);
+    } catch (const ProgramEnding&) {
+        throw;
+    } catch (...) {
+        qCWarning(lcHarvest).noquote()
+            << "look-up after a failed step failed:" << platform::logText(currentErrorReason());
+        return false;
+    }
+}
+
 }  // namespace
 
 void setCatchUpDays(int days) { daysToCatchUp = days; }
@@ -75,10 +89,19 @@ CatchUpOutcome catchUp(HttpClient& http, HarvestHost& host, std::vector<DayEntry
         } catch (const ProgramEnding&) {
             throw;
         } catch (...) {
+            const QString reason = currentErrorReason();
+            // An I/O error late in the commit reports a failure for a row that is stored.
+            if (landed(host, day)) {
+                ++outcome.added;
+                qCWarning(lcHarvest).noquote()
+                    << "earlier day" << date
+                    << "added although its insert reported:" << platform::logText(reason);
+                continue;
+            }
             ++outcome.failed;
             qCWarning(lcHarvest).noquote()
                 << "earlier day" << date << "not added:" << platform::logText(day.imageUrl) + u':'
-                << platform::logText(currentErrorReason());
+                << platform::logText(reason);
         }
     }
     if (outcome.added > 0) {
@@ -98,6 +121,12 @@ CatchUpOutcome catchUp(HttpClient& http, HarvestHost& host, std::vector<DayEntry
                                     .picturePath = {}});
     }
     return outcome;
+}
+
+bool earlierDaysMissing(HttpClient& http, HarvestHost& host, const DayEntry& entry) {
+    const CatchUpOutcome outcome =
+        entry.earlierDays.empty() ? CatchUpOutcome{} : catchUp(http, host, entry.earlierDays, entry.runStart);
+    return outcome.failed > 0 || entry.earlierDaysUnread;
 }
 
 }  // namespace daypaper::harvest

@@ -32,9 +32,15 @@ struct CatchUpOutcome {
 // either of its addresses, or one keep-days would remove at once, is passed by; the
 // others are stored and catalogued under their own date, the wallpaper untouched. No
 // day starts once the run has taken kCatchUpTimeLimit. When any was added, the recent
-// list is reopened (today's row first) and one notification says how many. A failed
-// day is logged and counted, never raised; the end of the program is raised.
+// list is reopened (today's row first) and one notification says how many. A day whose
+// row is there after a failed step (an insert that reported an I/O error late in its
+// commit) counts as added. A failed day is logged and counted, never raised; the end
+// of the program is raised.
 CatchUpOutcome catchUp(HttpClient& http, HarvestHost& host, std::vector<DayEntry> days,
                        std::chrono::steady_clock::time_point runStart);
+
+// Fills in the entry's earlier days; whether any is missing after it, counting those
+// the archive could not give.
+bool earlierDaysMissing(HttpClient& http, HarvestHost& host, const DayEntry& entry);
 
 }  // namespace daypaper::harvest

@@ -17,10 +17,14 @@ struct DayEntry {
     // The archive's own address when imageUrl asks for another size of the picture:
     // the one stored when that size cannot be fetched.
     QString archiveUrl;
-    // The day it is the picture of: invalid for today.
+    // The day its row is dated: the local date of the run for the day's picture (invalid:
+    // the date of the save), and k days before it for the archive's k-th earlier day, so
+    // that one run never dates two of its pictures alike nor leaves a day between them.
     QDate day;
-    // The archive's earlier days this run fills in after it ([picture] catch-up).
+    // The archive's earlier days this run fills in after it ([picture] catch-up), and
+    // whether the archive could not give all it was asked for (a later run must).
     std::vector<DayEntry> earlierDays;
+    bool earlierDaysUnread = false;
     // When the run began: catch-up starts no day once the run has taken long.
     std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
 };

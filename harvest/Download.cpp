@@ -190,12 +190,11 @@ DownloadOutcome downloadPicture(HttpClient& http, HarvestHost& host, const DayEn
         platform::showNotification(newPictureNotification(entry.caption, stored.path));
     }
     // Today's picture comes first; the earlier days follow it.
-    const CatchUpOutcome earlier =
-        entry.earlierDays.empty() ? CatchUpOutcome{} : catchUp(http, host, entry.earlierDays, entry.runStart);
+    const bool earlierMissing = earlierDaysMissing(http, host, entry);
     if (!stored.shown) {
         return DownloadOutcome::NotOnTheDesktop;
     }
-    return earlier.failed > 0 ? DownloadOutcome::EarlierDayMissing : DownloadOutcome::Done;
+    return earlierMissing ? DownloadOutcome::EarlierDayMissing : DownloadOutcome::Done;
 }
 
 }  // namespace daypaper::harvest

@@ -85,10 +85,10 @@ QString archiveAddress(const QString& serviceBaseAddress, int start, int count, 
 }
 
 // The earlier days of today's archive page and, for more days than it holds, of a
-// second page from the archive's last start; a second page that cannot be read costs
-// only its days, which a later run fills in.
+// second page from the archive's last start. A second page that cannot be read costs
+// only its days, and unread says so: the run fails, and its retry fills them in.
 QList<ArchiveDay> archiveEarlierDays(HttpClient& http, const QString& page, const QString& serviceBaseAddress,
-                                     const QString& market, int days) {
+                                     const QString& market, int days, bool& unread) {
     QList<ArchiveDay> earlier = parseEarlierArchiveDays(page);
     if (days < kArchiveDaysPerRequest) {
         return earlier;
@@ -97,7 +97,10 @@ QList<ArchiveDay> archiveEarlierDays(HttpClient& http, const QString& page, cons
         archiveAddress(serviceBaseAddress, kArchiveLastStart, days - kArchiveLastStart + 1, market);
     try {
         earlier += parseEarlierArchiveDays(http.get(secondUrl), kArchiveLastStart);
+    } catch (const ProgramEnding&) {
+        throw;
     } catch (...) {
+        unread = true;
         qCWarning(lcHarvest).noquote()
             << "earlier days not read:" << platform::logText(secondUrl) + u':'
             << platform::logText(currentErrorReason()) + u';' << "a later run fills them in";
@@ -119,14 +122,18 @@ QString textOf(RunStrings& strings, RunStrings::Name name, const std::optional<Q
 
 DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
                       const QString& serviceBaseAddress) {
+    // The day of the run: the day's picture is dated by it, and the earlier days back
+    // from it.
+    const QDate runDay = platform::today();
     host.setLabel(Label::Status, {});
     host.setLabel(Label::File, {});
-    host.setLabel(Label::Date, {QT_TRANSLATE_NOOP("daypaper", "今天："),
-                                platform::today().toString(QStringLiteral("yyyy-MM-dd"))});
+    host.setLabel(Label::Date,
+                  {QT_TRANSLATE_NOOP("daypaper", "今天："), runDay.toString(QStringLiteral("yyyy-MM-dd"))});
 
     // What this run found; a text neither the pages nor the archive gave is the run-wide
     // one as it stands.
     DayEntry entry;
+    entry.day = runDay;
     const QString chosenMarket = market();
     // With a market, the archive gives the texts: the edition's own pages are not read.
     const EditionTexts pages =
@@ -162,20 +169,22 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     setSize(entry, archive.urlBase, serviceBaseAddress);
     imageUrl = entry.imageUrl;
     if (earlierDays > 0) {
-        QSet<QDate> taken;
-        for (const ArchiveDay& day :
-             archiveEarlierDays(http, page, serviceBaseAddress, chosenMarket, earlierDays)) {
+        QSet<int> taken;
+        for (const ArchiveDay& day : archiveEarlierDays(http, page, serviceBaseAddress, chosenMarket,
+                                                        earlierDays, entry.earlierDaysUnread)) {
             // A day both answers hold is filled in once.
-            if (day.index > earlierDays || taken.contains(day.day)) {
+            if (day.index > earlierDays || taken.contains(day.index)) {
                 continue;
             }
-            taken.insert(day.day);
+            taken.insert(day.index);
             DayEntry earlier;
             const QStringList parts = delimitedSplit(day.url, u'&');
             earlier.imageUrl = serviceBaseAddress + (parts.isEmpty() ? day.url : parts.first());
             earlier.caption = day.copyright;
             earlier.explain = day.title;
-            earlier.day = day.day;
+            // Dated by its place in the archive, not by the market's startdate, whose
+            // day may begin before or after the user's.
+            earlier.day = runDay.addDays(-day.index);
             setSize(earlier, day.urlBase, serviceBaseAddress);
             entry.earlierDays.push_back(earlier);
         }
@@ -254,7 +263,7 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     host.recentList();
     const bool shown = showUnshownDayPicture(storedFile, entry.caption);
     // Turned on later, catch-up fills the gaps all the same.
-    if (!entry.earlierDays.empty() && catchUp(http, host, entry.earlierDays, entry.runStart).failed > 0) {
+    if (earlierDaysMissing(http, host, entry)) {
         return DayPicture::KnownButEarlierDayMissing;
     }
     return shown ? DayPicture::Known : DayPicture::KnownButNotShown;

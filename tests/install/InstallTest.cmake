@@ -58,6 +58,34 @@ function(expect_units_verified)
     endif()
 endfunction()
 
+# The timer fires at midnight and every four hours after, as systemd reads its
+# schedule: the hours of a day of its elapses are 00, 04, ... 20.
+function(expect_schedule_every_four_hours timer)
+    file(STRINGS "${timer}" schedule REGEX "^OnCalendar=")
+    string(REPLACE "OnCalendar=" "" schedule "${schedule}")
+    find_program(analyze systemd-analyze)
+    if(NOT analyze)
+        if("$ENV{CI}" STREQUAL "true")
+            message(FATAL_ERROR "systemd-analyze not found (CI=true): the schedule cannot be checked")
+        endif()
+        message(STATUS "systemd-analyze not found: schedule not checked")
+        return()
+    endif()
+    execute_process(COMMAND "${analyze}" calendar --iterations=12 "${schedule}"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX MATCHALL "[0-9]+-[0-9]+-[0-9]+ ([0-9][0-9]):00:00" elapses "${out}")
+    set(hours)
+    foreach(elapse IN LISTS elapses)
+        string(REGEX REPLACE ".* ([0-9][0-9]):00:00" "\\1" hour "${elapse}")
+        list(APPEND hours "${hour}")
+    endforeach()
+    list(REMOVE_DUPLICATES hours)
+    list(SORT hours)
+    if(NOT rc EQUAL 0 OR NOT hours STREQUAL "00;04;08;12;16;20")
+        message(FATAL_ERROR "the timer does not fire at midnight and every four hours (${schedule}): ${out}")
+    endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(ENV{HOME} "${WORK_DIR}/home")
@@ -127,8 +155,12 @@ expect_lines("${units}/daypaper.service" "[Service]" "Type=oneshot"
              "StartLimitIntervalSec=2h" "StartLimitBurst=6"
              # A wallpaper setter that stays outlives the run.
              "KillMode=process")
-expect_lines("${units}/daypaper.timer" "[Timer]" "OnCalendar=daily" "Persistent=true"
+expect_lines("${units}/daypaper.timer" "[Timer]" "Persistent=true"
              "RandomizedDelaySec=10min" "[Install]" "WantedBy=timers.target")
+# Neither runs for a system user, such as a display manager's greeter.
+expect_lines("${units}/daypaper.service" "ConditionUser=!@system")
+expect_lines("${units}/daypaper.timer" "ConditionUser=!@system")
+expect_schedule_every_four_hours("${units}/daypaper.timer")
 expect_units_verified("${units}/daypaper.service" "${units}/daypaper.timer")
 
 # Prefixes holding what systemd reads as syntax of its own: the service must still run

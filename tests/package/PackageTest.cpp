@@ -154,8 +154,13 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
     EXPECT_TRUE(manual.output.contains("the desktop was not updated")) << manual.output.toStdString();
 
     const Result lint = run("lintian", {"--tag-display-limit", "0", deb}, 300000);
-    EXPECT_FALSE(lint.output.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)))
-        << lint.output.toStdString();
+    // No error, and no warning but the two kept by choice.
+    QStringList findings = lint.output.split('\n').filter(QRegularExpression("^[EW]: "));
+    findings.removeIf([](const QString& line) {
+        return line.contains(" initial-upload-closes-no-bugs") ||
+               line.contains(" maintscript-calls-ldconfig ");
+    });
+    EXPECT_EQ(findings, QStringList{}) << lint.output.toStdString();
 
     const Result installed = run("dpkg", {"-i", deb});
     ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
@@ -173,6 +178,20 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
     const QString timerLink = "/etc/systemd/user/timers.target.wants/daypaper.timer";
     EXPECT_EQ(QFileInfo(timerLink).symLinkTarget(), "/usr/lib/systemd/user/daypaper.timer");
     EXPECT_FALSE(QFileInfo::exists("/usr/lib/systemd/user/timers.target.wants/daypaper.timer"));
+    const auto timerState = [] {
+        return run("systemctl", {"--global", "is-enabled", "daypaper.timer"}).output.trimmed();
+    };
+    EXPECT_EQ(timerState(), "enabled");
+    // Removed, it is masked for every user; installed again, on again; upgraded (the
+    // package over itself), still on.
+    const Result removed = run("dpkg", {"-r", "daypaper"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output.toStdString();
+    EXPECT_EQ(timerState(), "masked");
+    for (const char* step : {"installed again", "upgraded"}) {
+        const Result again = run("dpkg", {"-i", deb});
+        ASSERT_EQ(again.exitCode, 0) << step << ": " << again.output.toStdString();
+        EXPECT_EQ(timerState(), "enabled") << step;
+    }
 
     writeUserSettings();
     const QString data = home + "/.local/share/daypaper";
@@ -205,4 +224,5 @@ TEST_F(Package, InstallsRunsForAnUnprivilegedUserAndPurgesCleanly) {
     EXPECT_FALSE(QFileInfo::exists("/usr/lib/daypaper"));
     EXPECT_FALSE(QFileInfo::exists("/usr/share/daypaper"));
     EXPECT_FALSE(QFileInfo(timerLink).isSymLink()) << "the purge takes the timer's link along";
+    EXPECT_FALSE(QFileInfo("/etc/systemd/user/daypaper.timer").isSymLink()) << "and leaves it unmasked";
 }

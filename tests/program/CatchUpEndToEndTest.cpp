@@ -5,6 +5,7 @@
 #include "tests/support/TestToday.h"
 
 #include <QDate>
+#include <QDir>
 
 using daypaper::test::FakeHttpServer;
 
@@ -155,6 +156,63 @@ TEST_F(CatchUp, FourteenDaysComeFromTwoArchiveAnswersEachDayOnceUnderItsOwnDate)
     EXPECT_EQ(catalog.scalar("select count(distinct date) from image"), "15");
     EXPECT_EQ(catalog.scalar("select date from image where image = '" + dayUrl(14) + "'"), date(14));
     EXPECT_EQ(catalog.scalar("select date from image where image = '" + dayUrl(7) + "'"), date(7));
+}
+
+// The market's newest day one day ahead of the user's (its midnight came first) or
+// one behind: the run's own pictures are dated today, yesterday, the day before.
+TEST_F(CatchUp, ARunDatesItsPicturesOnConsecutiveDaysEndingTodayWhateverTheMarketsDay) {
+    for (const int newest : {-1, 1}) {
+        SCOPED_TRACE(newest);
+        const std::size_t before = server.requests().size();
+        serveArchive({day(newest), day(newest + 1), day(newest + 2)});
+        for (int picture = 0; picture < 3; ++picture)
+            servePicture();
+        catalog.disconnect();
+        runWith("[service]\nmarket=en-US\n[picture]\ncatch-up=2\n");
+        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+        EXPECT_EQ(targets(before).size(), 4) << targets(before).join(' ').toStdString();
+        EXPECT_EQ(catalog.scalar("select group_concat(date || ' ' || image, '|') from "
+                                 "(select * from image order by date desc)"),
+                  date(0) + " " + dayUrl(newest) + "|" + date(1) + " " + dayUrl(newest + 1) + "|" + date(2) +
+                      " " + dayUrl(newest + 2));
+        ASSERT_EQ(catalog.exec("delete from image"), 0);
+        QDir(bin.filePath("image")).removeRecursively();
+    }
+}
+
+TEST_F(CatchUp, EarlierDaysTheArchiveCouldNotGiveFailTheRunButTodayStands) {
+    serveEditionPages();
+    QList<QByteArray> first;
+    for (int ago = 0; ago <= 7; ++ago)
+        first << day(ago);
+    serveArchive(first);
+    server.enqueue({FakeHttpServer::response("HTTP/1.1 503 Service Unavailable", {}, "busy")});
+    for (int picture = 0; picture <= 7; ++picture)
+        servePicture();
+    runWith("[picture]\ncatch-up=14\n");
+    EXPECT_EQ(process.exitCode(), 1) << "the timer tries again: " << err.toStdString();
+    EXPECT_TRUE(err.contains("earlier days not read: " + url + "/HPImageArchive.aspx?format=js&idx=7&n=8"))
+        << err.toStdString();
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "8");
+    EXPECT_EQ(wallpaper(), storedPicture("OHR.Day0_1920x1080.jpg"));
+}
+
+TEST_F(CatchUp, AnEarlierDayWhoseInsertReportedAnErrorButLandedIsAdded) {
+    // As an I/O error at the journal's last sync does: the row is committed, the insert
+    // reports a failure.
+    ASSERT_EQ(
+        catalog.exec("CREATE TRIGGER landed_but_failed AFTER INSERT ON image WHEN NEW.explain = 'Title 1' "
+                     "BEGIN SELECT RAISE(FAIL, 'disk I/O error'); END"),
+        0);
+    catalog.disconnect();
+    serveArchive({day(0), day(1)});
+    servePicture();
+    servePicture();
+    runWith("[service]\nmarket=en-US\n[picture]\ncatch-up=1\n");
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("earlier day " + date(1) + " added although its insert reported"))
+        << err.toStdString();
+    EXPECT_EQ(catalog.scalar("select count(*) from image"), "2");
 }
 
 TEST_F(CatchUp, AWindowRunWhoseDayIsKnownFillsInTheEarlierDaysAndStaysOpen) {

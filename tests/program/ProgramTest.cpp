@@ -81,13 +81,13 @@ TEST_F(Program, AfterItsFirstListOthersCanReadTheCatalogButNotWriteIt) {
     EXPECT_EQ(process.state(), QProcess::Running);
 }
 
-TEST_F(Program, TheProgramAsBuiltAsksTheServiceOverHttpsAndSaysSo) {
+TEST_F(Program, TheProgramAsBuiltNamesTheServiceItWasConfiguredFor) {
     // The program itself, not the one built for the stand-in service.
     process.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
     process.start(QStringLiteral(DAYPAPER_PROGRAM), {"--help"});
     ASSERT_TRUE(process.waitForFinished());
     const QString help = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(help.contains("Service: https://cn.bing.com ")) << help.toStdString();
+    EXPECT_TRUE(help.contains("Service: " DAYPAPER_CONFIGURED_SERVICE " ")) << help.toStdString();
     EXPECT_TRUE(help.contains("A run needs its picture archive")) << help.toStdString();
 }
