@@ -42,7 +42,9 @@ CommandLine readCommandLine(int argc, char** argv, const QString& serviceAddress
             "texts of a market such as en-US), [picture] catch-up= (earlier days, up to 14, "
             "filled in after the day's picture) and [wallpaper] command= (the wallpaper tool, where "
             "the desktop's own, sway's or a window manager's feh, xwallpaper, hsetroot or "
-            "nitrogen do not fit); see daypaper(1).")
+            "nitrogen do not fit); see daypaper(1).\nProxy: [network] proxy= first, then the "
+            "environment's as curl reads it (http_proxy, https_proxy, all_proxy, no_proxy), then the "
+            "desktop's own proxy settings (GNOME, KDE, a PAC address).")
             .arg(catalog, platform::configFolder(), serviceAddress));
     // Our own help option: Qt's adds --help-all, which lists options this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -18,7 +18,7 @@ packages=(
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth qt6-wayland weston
     sway swaybg pcmanfm-qt pcmanfm feh xwallpaper hsetroot nitrogen openbox i3-wm xfdesktop4 xfwm4
-    libkf5config-bin
+    libkf5config-bin libproxy1-plugin-gsettings
     at-spi2-core python3-pyatspi
     "$@"
 )

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace daypaper::harvest {
+
+// Whether the environment names a proxy the curl command would use for address
+// (http_proxy for http, https_proxy or HTTPS_PROXY for https, all_proxy or ALL_PROXY
+// for both).
+bool environmentNamesProxy(const QString& address);
+
+// The proxy the desktop's own settings give for address (GNOME's, KDE's, a PAC
+// script), as Qt Network resolves them through libproxy, in the form libcurl takes
+// ("http://host:port", "socks5h://host:port", with the user's credentials when the
+// desktop holds them); nothing when the desktop names none or connects directly.
+std::optional<QByteArray> desktopProxy(const QString& address);
+
+}  // namespace daypaper::harvest

@@ -1,0 +1,90 @@
+// The desktop's own proxy, as GNOME's Network Proxy panel stores it in the real dconf
+// store, resolved through Qt Network and libproxy, carries the client's requests
+// through a real proxy (tinyproxy); the environment's proxy comes before it.
+#include "harvest/DesktopProxy.h"
+#include "harvest/HttpClient.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/Guards.h"
+#include "tests/support/HttpReplies.h"
+#include "tests/support/Tinyproxy.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using daypaper::harvest::desktopProxy;
+using daypaper::harvest::environmentNamesProxy;
+using daypaper::harvest::HttpClient;
+
+namespace {
+
+// Sets keys of GNOME's proxy settings as its panel does.
+void setProxySettings(const QList<QStringList>& settings) {
+    for (const QStringList& setting : settings) {
+        ASSERT_EQ(QProcess::execute("gsettings", QStringList{"set"} + setting), 0)
+            << setting.join(' ').toStdString();
+    }
+}
+
+class DesktopProxy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "run through in-session.sh";
+        // As a GNOME session has them: libproxy knows GNOME by its session's name.
+        environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+        environment.set("DESKTOP_SESSION", "gnome");
+    }
+    void TearDown() override { HttpClient::setProxy(std::nullopt); }
+
+    daypaper::test::EnvironmentGuard environment;
+};
+
+}  // namespace
+
+TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
+    // The service's own address is looked up (loopback addresses always go direct).
+    // libproxy reads the desktop's settings once a process: they are set first.
+    const QString service = "https://cn.bing.com";
+
+    daypaper::test::Tinyproxy proxy;
+    ASSERT_NO_FATAL_FAILURE(
+        setProxySettings({{"org.gnome.system.proxy", "mode", "'manual'"},
+                          {"org.gnome.system.proxy.https", "host", "'127.0.0.1'"},
+                          {"org.gnome.system.proxy.https", "port", QString::number(proxy.port())},
+                          {"org.gnome.system.proxy.http", "host", "'127.0.0.1'"},
+                          {"org.gnome.system.proxy.http", "port", QString::number(proxy.port())}}));
+    const std::optional<QByteArray> found = desktopProxy(service);
+    ASSERT_EQ(found, "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+
+    // What libcurl is given reaches the service through that proxy.
+    daypaper::test::FakeHttpServer server;
+    server.enqueue({daypaper::test::okReply("through")});
+    HttpClient::setProxy(found);
+    HttpClient client;
+    EXPECT_EQ(client.get(server.url("/")), "through");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(daypaper::test::headerValue(server.requests()[0], "Via").contains("tinyproxy"))
+        << server.requests()[0].toStdString();
+}
+
+TEST_F(DesktopProxy, TheEnvironmentComesBeforeTheDesktopAsCurlReadsIt) {
+    struct Case {
+        const char* variable;
+        const char* address;
+        bool names;
+    };
+    const Case cases[] = {
+        {"http_proxy", "http://h", true},   {"http_proxy", "https://h", false},
+        {"HTTP_PROXY", "http://h", false},  {"https_proxy", "https://h", true},
+        {"HTTPS_PROXY", "https://h", true}, {"all_proxy", "http://h", true},
+        {"ALL_PROXY", "https://h", true},
+    };
+    for (const Case& c : cases) {
+        daypaper::test::EnvironmentGuard variables;
+        for (const char* name :
+             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            variables.unset(name);
+        variables.set(c.variable, "http://127.0.0.1:9");
+        EXPECT_EQ(environmentNamesProxy(c.address), c.names) << c.variable << " " << c.address;
+    }
+}
