@@ -156,7 +156,7 @@ bool WholeFileWriter::place(Existing existing) {
     if (::fsync(file_.handle()) != 0) {
         fail(path_, systemError());
     }
-    file_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    file_.setPermissions(permissions_);
     const QByteArray temporary = QFile::encodeName(file_.fileName());
     if (existing == Existing::Replace) {
         if (std::rename(temporary.constData(), QFile::encodeName(path_).constData()) != 0) {
@@ -178,9 +178,11 @@ bool WholeFileWriter::place(Existing existing) {
 namespace {
 
 // The write as a whole is one no exit cuts in half.
-bool writeWhole(const QString& path, const QByteArray& bytes, bool replace) {
+bool writeWhole(const QString& path, const QByteArray& bytes, bool replace,
+                QFile::Permissions permissions = kReadableByAll) {
     WriteInProgress noExitNow;
     WholeFileWriter file(path);
+    file.setPermissions(permissions);
     if (file.device().write(bytes) != bytes.size()) {
         fail(path, file.device().errorString());
     }
@@ -194,6 +196,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes, bool replace) {
 }  // namespace
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, true); }
+
+void writePrivateWholeFile(const QString& path, const QByteArray& bytes) {
+    writeWhole(path, bytes, true, QFile::ReadOwner | QFile::WriteOwner);
+}
 
 bool writeNewWholeFile(const QString& path, const QByteArray& bytes) {
     return writeWhole(path, bytes, false);
