@@ -57,7 +57,12 @@ CommandLine readCommandLine(int argc, char** argv, const QString& serviceAddress
                        "0 when the day's picture is stored and set or already known; 1 when the look-up or "
                        "the download failed, the desktop was not updated or another daypaper held the "
                        "catalog."));
-    parser.addOptions({help, version, background});
+    const QCommandLineOption preferences(
+        QStringLiteral("preferences"),
+        QStringLiteral(
+            "Show the Preferences dialog alone (every option of daypaper.conf, the daily timer and "
+            "the start at login), without a harvest."));
+    parser.addOptions({help, version, background, preferences});
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -82,7 +87,10 @@ CommandLine readCommandLine(int argc, char** argv, const QString& serviceAddress
         print(stdout, QStringLiteral("daypaper " DAYPAPER_VERSION "\n"));
         return {CommandLine::Mode::Exit, 0};
     }
-    return {parser.isSet(background) ? CommandLine::Mode::Background : CommandLine::Mode::Window, 0};
+    if (parser.isSet(background)) {
+        return {CommandLine::Mode::Background, 0};
+    }
+    return {parser.isSet(preferences) ? CommandLine::Mode::Preferences : CommandLine::Mode::Window, 0};
 }
 
 }  // namespace daypaper::app

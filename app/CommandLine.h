@@ -7,9 +7,10 @@ namespace daypaper::app {
 // What the command line asks of this run.
 struct CommandLine {
     enum class Mode {
-        Window,      // as always: the window, the harvest, the catalog browser
-        Background,  // --background: the harvest alone, no window
-        Exit,        // help, version or a usage error was printed; end with exitCode
+        Window,       // as always: the window, the harvest, the catalog browser
+        Background,   // --background: the harvest alone, no window
+        Preferences,  // --preferences: the Preferences dialog alone
+        Exit,         // help, version or a usage error was printed; end with exitCode
     };
     Mode mode = Mode::Window;
     int exitCode = 0;

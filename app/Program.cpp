@@ -35,6 +35,7 @@ int runProgram(int argc, char** argv, const Settings& settings) {
         harvest::setPictureSize(harvest::chosenPictureSize(settings.pictureSize, 0));
         return runInBackground(argc, argv, settings.serviceBaseAddress);
     case CommandLine::Mode::Window:
+    case CommandLine::Mode::Preferences:
         break;
     }
     if (displayMissing()) {

@@ -226,6 +226,33 @@ bool yesOrNoOf(const SettingsFile& file, const char* section, const char* key, b
     return byDefault;
 }
 
+bool isProxyAddress(const QString& address) {
+    static const QStringList schemes{QStringLiteral("http"),   QStringLiteral("https"),
+                                     QStringLiteral("socks4"), QStringLiteral("socks4a"),
+                                     QStringLiteral("socks5"), QStringLiteral("socks5h")};
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && schemes.contains(url.scheme()) && !url.host().isEmpty() &&
+           (url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery() &&
+           !url.hasFragment();
+}
+
+// The size a [picture] size= value names ("archive", "UHD", "screen" in any letter
+// case, or a size such as 2560x1440); nothing for another value.
+std::optional<QString> pictureSizeWord(const QString& size) {
+    for (const QString& word : {QStringLiteral("archive"), QStringLiteral("UHD"), QStringLiteral("screen")}) {
+        if (size.compare(word, Qt::CaseInsensitive) == 0) {
+            return word;
+        }
+    }
+    static const QRegularExpression dimensions(QStringLiteral("^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$"));
+    return dimensions.match(size).hasMatch() ? std::optional(size) : std::nullopt;
+}
+
+bool isMarket(const QString& market) {
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,8}-[A-Za-z]{2,8}$"));
+    return form.match(market).hasMatch();
+}
+
 std::optional<QString> proxyOf(const SettingsFile& file) {
     const auto [raw, value] = readKey(file, "network", "proxy", Secret::Yes);
     if (!value) {
@@ -235,12 +262,7 @@ std::optional<QString> proxyOf(const SettingsFile& file) {
     if (address == QLatin1String("none")) {
         return QString();
     }
-    static const QStringList schemes{QStringLiteral("http"),   QStringLiteral("https"),
-                                     QStringLiteral("socks4"), QStringLiteral("socks4a"),
-                                     QStringLiteral("socks5"), QStringLiteral("socks5h")};
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || !schemes.contains(url.scheme()) || url.host().isEmpty() ||
-        !(url.path().isEmpty() || url.path() == QLatin1String("/")) || url.hasQuery() || url.hasFragment()) {
+    if (!isProxyAddress(address)) {
         file.warn(raw->line,
                   QStringLiteral("[network] proxy \"%1\" is neither a proxy's address (http://, "
                                  "https://, socks4://, socks4a://, socks5:// or socks5h:// and a host) "
@@ -257,14 +279,8 @@ QString pictureSizeOf(const SettingsFile& file) {
         return QStringLiteral("archive");
     }
     const QString size = value->trimmed();
-    for (const QString& word : {QStringLiteral("archive"), QStringLiteral("UHD"), QStringLiteral("screen")}) {
-        if (size.compare(word, Qt::CaseInsensitive) == 0) {
-            return word;
-        }
-    }
-    static const QRegularExpression dimensions(QStringLiteral("^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$"));
-    if (dimensions.match(size).hasMatch()) {
-        return size;
+    if (const auto word = pictureSizeWord(size)) {
+        return *word;
     }
     file.warn(raw->line, QStringLiteral("[picture] size \"%1\" is not archive, UHD, screen or a size such as "
                                         "2560x1440; using archive")
@@ -316,8 +332,7 @@ QString marketOf(const SettingsFile& file) {
         return {};
     }
     const QString market = value->trimmed();
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,8}-[A-Za-z]{2,8}$"));
-    if (!form.match(market).hasMatch()) {
+    if (!isMarket(market)) {
         file.warn(raw->line, QStringLiteral("[service] market \"%1\" is not a language and region such as "
                                             "en-US; using the service's own edition")
                                  .arg(echoed(market)));
@@ -330,15 +345,11 @@ QString marketOf(const SettingsFile& file) {
 
 Settings readSettings(const QString& compiledInAddress) {
     const SettingsFile file(platform::configFolder() + QStringLiteral("/daypaper.conf"));
-    return {addressOf(file, compiledInAddress),
-            commandOf(file),
-            yesOrNoOf(file, "notifications", "show", true),
-            proxyOf(file),
-            pictureSizeOf(file),
-            keepDaysOf(file),
-            catchUpDaysOf(file),
-            marketOf(file),
-            yesOrNoOf(file, "wallpaper", "lock-screen", false)};
+    return {compiledInAddress, addressOf(file, compiledInAddress),
+            commandOf(file),   yesOrNoOf(file, "notifications", "show", true),
+            proxyOf(file),     pictureSizeOf(file),
+            keepDaysOf(file),  catchUpDaysOf(file),
+            marketOf(file),    yesOrNoOf(file, "wallpaper", "lock-screen", false)};
 }
 
 void applySettings(const Settings& settings) {
@@ -354,6 +365,51 @@ void applySettings(const Settings& settings) {
     harvest::setKeepDays(settings.keepDays);
     harvest::setCatchUpDays(settings.catchUpDays);
     harvest::setMarket(settings.market);
+}
+
+std::optional<QString> settingProblem(const QString& section, const QString& key, const QString& value) {
+    const QString text = value.trimmed();
+    const QString name = QStringLiteral("[%1] %2").arg(section, key);
+    if (name == QLatin1String("[service] address")) {
+        if (withoutUserInfo(text) != text || !isServiceBaseAddress(text)) {
+            return QStringLiteral(
+                "not an http:// or https:// address without a user, a path or a final \"/\"");
+        }
+    } else if (name == QLatin1String("[service] market")) {
+        if (!text.isEmpty() && !isMarket(text)) {
+            return QStringLiteral("not a language and region such as en-US");
+        }
+    } else if (name == QLatin1String("[picture] size")) {
+        if (!pictureSizeWord(text)) {
+            return QStringLiteral("not archive, UHD, screen or a size such as 2560x1440");
+        }
+    } else if (name == QLatin1String("[picture] keep-days")) {
+        bool number = false;
+        if (text.toInt(&number) < 1 || !number) {
+            return QStringLiteral("not a number of days from 1 on");
+        }
+    } else if (name == QLatin1String("[picture] catch-up")) {
+        bool number = false;
+        const int days = text.toInt(&number);
+        if (!number || days < 0 || days > kMostCatchUpDays) {
+            return QStringLiteral("not a number of days from 0 to %1").arg(kMostCatchUpDays);
+        }
+    } else if (name == QLatin1String("[network] proxy")) {
+        if (text != QLatin1String("none") && !isProxyAddress(text)) {
+            return QStringLiteral(
+                "not a proxy's address (http://, https://, socks4://, socks4a://, socks5:// "
+                "or socks5h:// and a host)");
+        }
+    } else if (name == QLatin1String("[wallpaper] command")) {
+        gchar** words = nullptr;
+        GError* error = nullptr;
+        if (!text.isEmpty() && !g_shell_parse_argv(text.toUtf8().constData(), nullptr, &words, &error)) {
+            const GlibOwned<GError> failure(error, g_error_free);
+            return QStringLiteral("cannot be split into words: %1").arg(QString::fromUtf8(error->message));
+        }
+        g_strfreev(words);
+    }
+    return std::nullopt;
 }
 
 }  // namespace daypaper::app

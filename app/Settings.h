@@ -10,6 +10,8 @@ namespace daypaper::app {
 // What ${XDG_CONFIG_HOME:-~/.config}/daypaper/daypaper.conf says, read once, one way,
 // and never written.
 struct Settings {
+    // The address built in, which [service] address= replaces.
+    QString compiledInAddress;
     // [service] address= when it holds an http:// or https:// address without user
     // information and without a final "/", else the compiled-in one.
     QString serviceBaseAddress;
@@ -45,6 +47,10 @@ struct Settings {
 // section, and a value that cannot be used get a warning on stderr naming the file
 // and the line, and the rest is still read.
 Settings readSettings(const QString& compiledInAddress);
+
+// Why value cannot be used for the key of section (one the reader would refuse with a
+// warning); nothing when it can. Other keys are never refused.
+std::optional<QString> settingProblem(const QString& section, const QString& key, const QString& value);
 
 // Gives the settings to the parts of the program they steer: the wallpaper command,
 // notifications, the lock screen, the proxy, keep-days, catch-up and the market.

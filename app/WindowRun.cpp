@@ -1,10 +1,12 @@
 #include "app/WindowRun.h"
 
+#include "app/PreferencesDialog.h"
 #include "app/Style.h"
 #include "app/Translation.h"
 #include "catalog/CatalogModule.h"
 #include "harvest/PictureSize.h"
 #include "harvest/RunStrings.h"
+#include "platform/ConfigFolder.h"
 #include "platform/DataPlaces.h"
 #include "platform/ExitGuard.h"
 #include "platform/FontWarmUp.h"
@@ -41,11 +43,27 @@ int widestScreen() {
     return widest;
 }
 
+// Shows the Preferences dialog over parent (none: on its own); once accepted, the
+// settings it wrote steer this run's next harvest too.
+void showPreferences(QWidget* parent, const Settings& settings) {
+    PreferencesDialog dialog(platform::configFolder() + QStringLiteral("/daypaper.conf"),
+                             settings.compiledInAddress, parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        applySettings(readSettings(settings.compiledInAddress));
+    }
+}
+
 }  // namespace
 
 int runWithWindow(int argc, char** argv, const Settings& settings) {
     platform::warmUpFontConfiguration();
     QApplication application(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--preferences"))) {
+        installTranslation(application);
+        applyStyle(QStringLiteral("Glossy"));
+        showPreferences(nullptr, settings);
+        return 0;
+    }
     harvest::setPictureSize(harvest::chosenPictureSize(settings.pictureSize, widestScreen()));
     QApplication::setWindowIcon(
         ui::pixelIcon(QStringLiteral(":/icons/daypaper-%1.argb"), {16, 24, 32, 48, 64}));
@@ -71,6 +89,9 @@ int runWithWindow(int argc, char** argv, const Settings& settings) {
         if (mainWindow->isVisible()) {
             ui::guarded([mainWindow] { mainWindow->startWorkers(); });
         }
+    });
+    QObject::connect(mainWindow, &ui::MainWindow::preferencesAsked, mainWindow, [mainWindow, &settings] {
+        ui::guarded([mainWindow, &settings] { showPreferences(mainWindow, settings); });
     });
     auto* pictureWindow = new ui::PictureWindow(mainWindow);
     mainWindow->setPictureWindow(pictureWindow);

@@ -8,16 +8,17 @@ namespace {
 
 // A relative value is ignored, as every XDG-aware program ignores it: it would move
 // with the current folder.
-QString xdgFolder(const char* variable, const char* underHome) {
+QString xdgHome(const char* variable, const char* underHome) {
     const QString xdg = qEnvironmentVariable(variable);
-    return (xdg.isEmpty() || QDir::isRelativePath(xdg) ? QDir::homePath() + QLatin1String(underHome) : xdg) +
-           QStringLiteral("/daypaper");
+    return xdg.isEmpty() || QDir::isRelativePath(xdg) ? QDir::homePath() + QLatin1String(underHome) : xdg;
 }
 
 }  // namespace
 
-QString configFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
+QString configHome() { return xdgHome("XDG_CONFIG_HOME", "/.config"); }
 
-QString stateFolder() { return xdgFolder("XDG_STATE_HOME", "/.local/state"); }
+QString configFolder() { return configHome() + QStringLiteral("/daypaper"); }
+
+QString stateFolder() { return xdgHome("XDG_STATE_HOME", "/.local/state") + QStringLiteral("/daypaper"); }
 
 }  // namespace daypaper::platform

@@ -4,7 +4,10 @@
 
 namespace daypaper::platform {
 
-// The program's folder of settings: ${XDG_CONFIG_HOME:-$HOME/.config}/daypaper.
+// The user's folder of settings: ${XDG_CONFIG_HOME:-$HOME/.config}.
+QString configHome();
+
+// The program's folder of settings: configHome()/daypaper.
 QString configFolder();
 
 // The program's folder of what it remembers between runs:

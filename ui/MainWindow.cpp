@@ -36,6 +36,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -206,6 +207,18 @@ void MainWindow::buildPanel() {
     harvestButton_ = placed(new EnterButton(tr("重新下载"), panel_), "btn2", {400, 26, 75, 25});
     connect(harvestButton_, &QPushButton::clicked, this, [this] { guarded([this] { onHarvestAgain(); }); });
     showAllButton_ = placed(new EnterButton(tr("显示全部"), panel_), "btn3", {400, 256, 75, 25});
+    // Every option in one dialog, from here or by the shortcut desktop programs use.
+    preferencesButton_ = placed(new EnterButton(tr("设置…"), panel_), "btnPreferences", {400, 1, 75, 23});
+    preferencesButton_->setToolTip(tr("设置 (Ctrl+,)"));
+    // Outside the stored Tab order: the keyboard reaches it by its shortcut.
+    preferencesButton_->setFocusPolicy(Qt::ClickFocus);
+    connect(preferencesButton_, &QPushButton::clicked, this, &MainWindow::preferencesAsked);
+    auto* preferences = new QAction(this);
+    preferences->setObjectName(QStringLiteral("actPreferences"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setShortcutContext(Qt::WindowShortcut);
+    connect(preferences, &QAction::triggered, this, &MainWindow::preferencesAsked);
+    addAction(preferences);
     connect(showAllButton_, &QPushButton::clicked, this, [this] { guarded([this] { onShowAll(); }); });
 
     catalog::DataSource& dataSource = catalog_.dataSource;
@@ -236,7 +249,7 @@ void MainWindow::buildPanel() {
 // far as the file name's room allows, then eliding), and the labels whose text comes
 // from outside end before what stands right of them, eliding the rest.
 void MainWindow::fitPanel() {
-    for (QPushButton* button : {harvestButton_, showAllButton_}) {
+    for (QPushButton* button : {harvestButton_, showAllButton_, preferencesButton_}) {
         const int margins = 2 * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                                  button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
         const int width =
@@ -249,7 +262,7 @@ void MainWindow::fitPanel() {
     serviceLink_->setGeometry(std::min(kLinkPlace.x(), linkRight - linkWidth), kLinkPlace.y(), linkWidth,
                               link.height());
     // The status line is as tall as the button row begins: it ends before the button.
-    fitLabel(statusLabel_, harvestButton_->x() - kGap);
+    fitLabel(statusLabel_, std::min(harvestButton_->x(), preferencesButton_->x()) - kGap);
     fitLabel(fileLabel_, serviceLink_->x() - kGap);
     fitLabel(dateLabel_, showAllButton_->x() - kGap);
 }

@@ -68,6 +68,10 @@ public:
     catalog::CatalogModule& catalog() const { return catalog_; }
     MainWindowHost& harvestHost() const { return *context_->host; }
 
+Q_SIGNALS:
+    // "设置…" or Ctrl+,: the user asks for the Preferences dialog.
+    void preferencesAsked();
+
 protected:
     // What the user was typing is saved before the window goes.
     void closeEvent(QCloseEvent* event) override;
@@ -105,22 +109,23 @@ private:
     PictureWindow* pictureWindow_ = nullptr;
     QString clickedPicture_;  // the picture of the last row clicked, while it is decoded
 
-    QFrame* panel_ = nullptr;               // the upper panel
-    ElidingLabel* statusLabel_ = nullptr;   // status line
-    ElidingLabel* fileLabel_ = nullptr;     // stored file name, or "停止下载"
-    LinkLabel* serviceLink_ = nullptr;      // the service address, a link
-    ElidingLabel* dateLabel_ = nullptr;     // today's date
-    QPushButton* harvestButton_ = nullptr;  // "重新下载"
-    QPushButton* showAllButton_ = nullptr;  // "显示全部"
-    DbDateEdit* dateEdit_ = nullptr;        // bound date
-    DbEdit* addressEdit_ = nullptr;         // bound picture address
-    DbMemo* descriptionEdit_ = nullptr;     // bound description
-    DbEdit* captionEdit_ = nullptr;         // bound caption
-    DbEdit* idEdit_ = nullptr;              // bound id
-    CatalogGrid* grid_ = nullptr;           // the catalog grid
-    QTimer* exitTimer_ = nullptr;           // the exit timer
-    QMenu* gridMenu_ = nullptr;             // the grid's context menu
-    QAction* openAddressAction_ = nullptr;  // "重新打开图片"
+    QFrame* panel_ = nullptr;                   // the upper panel
+    ElidingLabel* statusLabel_ = nullptr;       // status line
+    ElidingLabel* fileLabel_ = nullptr;         // stored file name, or "停止下载"
+    LinkLabel* serviceLink_ = nullptr;          // the service address, a link
+    ElidingLabel* dateLabel_ = nullptr;         // today's date
+    QPushButton* harvestButton_ = nullptr;      // "重新下载"
+    QPushButton* preferencesButton_ = nullptr;  // "设置…"
+    QPushButton* showAllButton_ = nullptr;      // "显示全部"
+    DbDateEdit* dateEdit_ = nullptr;            // bound date
+    DbEdit* addressEdit_ = nullptr;             // bound picture address
+    DbMemo* descriptionEdit_ = nullptr;         // bound description
+    DbEdit* captionEdit_ = nullptr;             // bound caption
+    DbEdit* idEdit_ = nullptr;                  // bound id
+    CatalogGrid* grid_ = nullptr;               // the catalog grid
+    QTimer* exitTimer_ = nullptr;               // the exit timer
+    QMenu* gridMenu_ = nullptr;                 // the grid's context menu
+    QAction* openAddressAction_ = nullptr;      // "重新打开图片"
 };
 
 }  // namespace daypaper::ui

@@ -50,6 +50,170 @@
         <source>停止下载</source>
         <translation>Download stopped</translation>
     </message>
+    <message>
+        <source>daypaper 设置</source>
+        <translation>daypaper Preferences</translation>
+    </message>
+    <message>
+        <source>由服务决定</source>
+        <translation>As the service decides</translation>
+    </message>
+    <message>
+        <source>全部保留</source>
+        <translation>Keep all</translation>
+    </message>
+    <message>
+        <source>锁屏也显示新图片</source>
+        <translation>Show the new picture on the lock screen too</translation>
+    </message>
+    <message>
+        <source>显示通知</source>
+        <translation>Show notifications</translation>
+    </message>
+    <message>
+        <source>桌面或环境的代理</source>
+        <translation>The desktop's or the environment's proxy</translation>
+    </message>
+    <message>
+        <source>不用代理</source>
+        <translation>No proxy</translation>
+    </message>
+    <message>
+        <source>这个代理</source>
+        <translation>This proxy</translation>
+    </message>
+    <message>
+        <source>每天换一张新图片</source>
+        <translation>A new picture every day</translation>
+    </message>
+    <message>
+        <source>登录时获取</source>
+        <translation>Fetch at login</translation>
+    </message>
+    <message>
+        <source>市场(&amp;M)</source>
+        <translation>&amp;Market</translation>
+    </message>
+    <message>
+        <source>图片及其说明来自哪个地区的版本。</source>
+        <translation>Which region's edition the picture and its texts come from.</translation>
+    </message>
+    <message>
+        <source>尺寸(&amp;S)</source>
+        <translation>&amp;Size</translation>
+    </message>
+    <message>
+        <source>archive：服务给的尺寸；UHD；screen：按屏幕；或如 2560x1440。</source>
+        <translation>archive: the size the service gives; UHD; screen: as the screen is wide; or a size such as 2560x1440.</translation>
+    </message>
+    <message>
+        <source>保留天数(&amp;K)</source>
+        <translation>&amp;Keep days</translation>
+    </message>
+    <message>
+        <source>超过这么多天的图片文件会被删除；数据库条目保留。</source>
+        <translation>Picture files older than this many days are removed; their catalog rows stay.</translation>
+    </message>
+    <message>
+        <source>补齐天数(&amp;C)</source>
+        <translation>&amp;Catch up</translation>
+    </message>
+    <message>
+        <source>同时补上数据库缺少的前几天的图片（最多 14 天）。</source>
+        <translation>Also fetch the earlier days the catalog lacks (up to 14).</translation>
+    </message>
+    <message>
+        <source>锁屏(&amp;L)</source>
+        <translation>&amp;Lock screen</translation>
+    </message>
+    <message>
+        <source>KDE Plasma 的锁屏有自己的图片：也换成新图片。</source>
+        <translation>KDE Plasma's lock screen has a picture of its own: give it the new one too.</translation>
+    </message>
+    <message>
+        <source>通知(&amp;N)</source>
+        <translation>&amp;Notifications</translation>
+    </message>
+    <message>
+        <source>新图片和失败时在桌面上显示通知。</source>
+        <translation>Tell of a new picture, and of a failure, in a desktop notification.</translation>
+    </message>
+    <message>
+        <source>定时(&amp;T)</source>
+        <translation>&amp;Timer</translation>
+    </message>
+    <message>
+        <source>即使不打开窗口，每天（每四小时检查一次）换新图片。</source>
+        <translation>Change the picture every day without opening the window (looked up every four hours).</translation>
+    </message>
+    <message>
+        <source>登录(&amp;G)</source>
+        <translation>Lo&amp;gin</translation>
+    </message>
+    <message>
+        <source>每次登录桌面时运行 daypaper。</source>
+        <translation>Run daypaper each time you log in to the desktop.</translation>
+    </message>
+    <message>
+        <source>代理(&amp;P)</source>
+        <translation>&amp;Proxy</translation>
+    </message>
+    <message>
+        <source>先用这里的设置，然后是环境变量，然后是桌面的代理设置。</source>
+        <translation>This setting first, then the environment's proxy, then the desktop's proxy settings.</translation>
+    </message>
+    <message>
+        <source>代理地址(&amp;A)</source>
+        <translation>Proxy &amp;address</translation>
+    </message>
+    <message>
+        <source>http://、https://、socks5:// 等加主机和端口。</source>
+        <translation>http://, https://, socks5:// and so on, with the host and the port.</translation>
+    </message>
+    <message>
+        <source>代理密码(&amp;W)</source>
+        <translation>Proxy pass&amp;word</translation>
+    </message>
+    <message>
+        <source>只发给代理，从不写进日志。</source>
+        <translation>Sent to the proxy only, never logged.</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>壁纸命令(&amp;O)</source>
+        <translation>Wallpaper c&amp;ommand</translation>
+    </message>
+    <message>
+        <source>设置壁纸的命令，图片路径作为最后一个参数；空：用桌面自己的工具。</source>
+        <translation>A command that sets the wallpaper, with the picture's path last; empty: the desktop's own tools.</translation>
+    </message>
+    <message>
+        <source>服务地址(&amp;V)</source>
+        <translation>Ser&amp;vice address</translation>
+    </message>
+    <message>
+        <source>图片服务的 http:// 或 https:// 地址；空：默认地址。</source>
+        <translation>The image service's http:// or https:// address; empty: the built-in one.</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>重新载入(&amp;R)</source>
+        <translation>&amp;Reload</translation>
+    </message>
+    <message>
+        <source>设置未保存：</source>
+        <translation>The settings were not saved: </translation>
+    </message>
+    <message>
+        <source>另一个程序在此窗口打开时修改了设置文件，此处的更改未保存。重新载入后再更改。</source>
+        <translation>Another program changed the settings file while this window was open, so these changes were not saved. Reload it, then change it again.</translation>
+    </message>
 </context>
 <context>
     <name>daypaper::ui::CatalogGrid</name>
@@ -109,6 +273,14 @@
 安装时会在 %2 放一个数据库：请从菜单启动 daypaper，或在存放 image.db 的文件夹中启动它。</source>
         <translation>There is no catalog (image.db) in this folder: %1
 The install keeps one in %2: start daypaper from its menu entry, or in the folder that holds image.db.</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Preferences…</translation>
+    </message>
+    <message>
+        <source>设置 (Ctrl+,)</source>
+        <translation>Preferences (Ctrl+,)</translation>
     </message>
 </context>
 <context>

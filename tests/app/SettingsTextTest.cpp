@@ -16,7 +16,7 @@ namespace {
 
 // A user's own file: a byte-order mark, CRLF, comments, blank lines, an unknown key and
 // an unknown section.
-const QByteArray kUsersFile =
+const QByteArray kHandWrittenFile =
     "\xEF\xBB\xBF# my settings\r\n"
     "[picture]\r\n"
     "size=UHD\r\n"
@@ -39,16 +39,16 @@ TEST(SettingsText, OnlyTheChangedKeysLinesChange) {
     };
     const Case cases[] = {
         {"a key in place", "picture", "keep-days", "7",
-         QByteArray(kUsersFile).replace("keep-days=14", "keep-days=7")},
+         QByteArray(kHandWrittenFile).replace("keep-days=14", "keep-days=7")},
         {"a new key after its section's last one", "picture", "catch-up", "3",
-         QByteArray(kUsersFile).replace("future-key=yes\r\n", "future-key=yes\r\ncatch-up=3\r\n")},
+         QByteArray(kHandWrittenFile).replace("future-key=yes\r\n", "future-key=yes\r\ncatch-up=3\r\n")},
         {"a new section at the end", "network", "proxy", "none",
-         kUsersFile + "\r\n[network]\r\nproxy=none\r\n"},
+         kHandWrittenFile + "\r\n[network]\r\nproxy=none\r\n"},
         {"a key removed", "picture", "size", std::nullopt,
-         QByteArray(kUsersFile).replace("size=UHD\r\n", "")},
+         QByteArray(kHandWrittenFile).replace("size=UHD\r\n", "")},
     };
     for (const Case& c : cases) {
-        SettingsText text(kUsersFile);
+        SettingsText text(kHandWrittenFile);
         text.setValue(c.section, c.key, c.value);
         EXPECT_EQ(text.bytes(), c.expected) << c.what;
         EXPECT_EQ(text.value(c.section, c.key), c.value) << c.what;

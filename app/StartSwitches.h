@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace daypaper::app {
+
+// The daily timer of this user (daypaper.timer in the systemd user manager's unit
+// files), as `systemctl --user is-enabled` has it: on (enabled), off (disabled or
+// masked), or not installed.
+enum class TimerState { On, Off, NotInstalled };
+TimerState dailyTimerState();
+
+// Turns this user's daily timer on (unmasked, enabled) or off (disabled; masked for
+// this user when it is enabled for every user, as the package does), through
+// systemctl, which works from the unit files without a running user manager and tells
+// a running one to reload. Nothing when done, else why not.
+std::optional<QString> setDailyTimer(bool on);
+
+// The XDG autostart entry that starts daypaper at login:
+// ${XDG_CONFIG_HOME:-~/.config}/autostart/daypaper.desktop, on unless it says Hidden=true.
+QString autostartEntryPath();
+bool startsAtLogin();
+
+// Writes the entry (the running program, started in the catalog's folder) or removes
+// it. Nothing when done, else why not.
+std::optional<QString> setStartAtLogin(bool on);
+
+}  // namespace daypaper::app

@@ -1,0 +1,183 @@
+// The Preferences dialog over the user's own settings file: a changed field changes
+// its key alone, a value the program cannot use is refused before anything is written,
+// a file changed behind the dialog is not overwritten, and the daily timer and the
+// start at login switch what systemd's unit files and the autostart folder hold.
+#include "app/PreferencesDialog.h"
+#include "app/StartSwitches.h"
+#include "tests/support/CiSkip.h"
+#include "tests/support/Guards.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using daypaper::app::PreferencesDialog;
+
+namespace {
+
+const QByteArray kUsersFile =
+    "# mine\n"
+    "[picture]\n"
+    "size=UHD\n"
+    "future-key=kept\n"
+    "\n"
+    "[unknown]\n"
+    "x=y\n";
+
+class Preferences : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
+        environment.set("HOME", config.path().toUtf8());
+        write(kUsersFile);
+    }
+    void write(const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read() {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    template <class T>
+    T* field(PreferencesDialog& dialog, const char* name) {
+        T* found = dialog.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    daypaper::test::EnvironmentGuard environment;
+    QTemporaryDir config;
+    const QString path = config.filePath("daypaper.conf");
+};
+
+}  // namespace
+
+TEST_F(Preferences, AChangedFieldChangesItsKeyAloneAndAcceptingUnchangedWritesNothing) {
+    {
+        PreferencesDialog dialog(path, "https://cn.bing.com");
+        EXPECT_EQ(field<QComboBox>(dialog, "size")->currentText(), "UHD");
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(read(), kUsersFile) << "nothing changed, nothing written";
+    }
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    field<QSpinBox>(dialog, "catchUp")->setValue(3);
+    field<QComboBox>(dialog, "proxyMode")->setCurrentIndex(2);
+    field<QLineEdit>(dialog, "proxyAddress")->setText("http://me@proxy.example:3128");
+    field<QLineEdit>(dialog, "proxyPassword")->setText("s3cret");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << field<QLabel>(dialog, "problem")->text().toStdString();
+    EXPECT_EQ(read(), QByteArray(kUsersFile).replace("future-key=kept\n", "future-key=kept\ncatch-up=3\n") +
+                          "\n[network]\nproxy=http://me:s3cret@proxy.example:3128\n");
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions())
+        << "a password is its owner's alone";
+}
+
+TEST_F(Preferences, AValueTheProgramCannotUseIsRefusedWithItsReasonBeforeAnythingIsWritten) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"serviceAddress", "ftp://example.com/", "not an http:// or https:// address"},
+        {"size", "huge", "not archive, UHD, screen or a size"},
+        {"wallpaperCommand", "feh 'unclosed", "cannot be split into words"},
+    };
+    for (const Case& c : cases) {
+        PreferencesDialog dialog(path, "https://cn.bing.com");
+        if (QLineEdit* line = dialog.findChild<QLineEdit*>(QLatin1String(c.field))) {
+            line->setText(c.value);
+        } else {
+            field<QComboBox>(dialog, c.field)->setCurrentText(c.value);
+        }
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << c.field;
+        EXPECT_TRUE(field<QLabel>(dialog, "problem")->text().contains(c.reason))
+            << field<QLabel>(dialog, "problem")->text().toStdString();
+        EXPECT_EQ(read(), kUsersFile) << c.field;
+    }
+    // A proxy's password never appears in what is said.
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    field<QComboBox>(dialog, "proxyMode")->setCurrentIndex(2);
+    field<QLineEdit>(dialog, "proxyAddress")->setText("gopher://proxy");
+    field<QLineEdit>(dialog, "proxyPassword")->setText("s3cret");
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(field<QLabel>(dialog, "problem")->text().contains("s3cret"));
+}
+
+TEST_F(Preferences, AFileChangedBehindTheDialogIsNotOverwrittenAndCanBeReloaded) {
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    field<QSpinBox>(dialog, "catchUp")->setValue(5);
+    const QByteArray theirs = kUsersFile + "[service]\nmarket=en-US\n";
+    write(theirs);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(read(), theirs);
+    QPushButton* reload = field<QPushButton>(dialog, "reload");
+    ASSERT_FALSE(reload->isHidden());
+    reload->click();
+    EXPECT_EQ(field<QComboBox>(dialog, "market")->currentData().toString(), "en-US");
+    field<QSpinBox>(dialog, "catchUp")->setValue(5);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(read(), QByteArray(theirs).replace("future-key=kept\n", "future-key=kept\ncatch-up=5\n"));
+}
+
+TEST_F(Preferences, AFileThatCannotBeWrittenIsSaidAndTheDialogStays) {
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));  // a folder where the file should be
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    field<QSpinBox>(dialog, "catchUp")->setValue(2);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(field<QLabel>(dialog, "problem")->text().isEmpty());
+    EXPECT_EQ(field<QSpinBox>(dialog, "catchUp")->value(), 2) << "what the user set is still there";
+}
+
+TEST_F(Preferences, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutostartFolderHold) {
+    if (QStandardPaths::findExecutable("systemctl").isEmpty())
+        DAYPAPER_SKIP_OR_FAIL_ON_CI("systemctl is not installed");
+    // The units as an install by hand puts them; no user manager runs here.
+    const QString units = config.filePath("systemd/user");
+    ASSERT_TRUE(QDir().mkpath(units));
+    for (const char* unit : {"daypaper.service", "daypaper.timer"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_UNITS_DIR "/") + unit, units + "/" + unit)) << unit;
+    }
+    QTemporaryDir runtime;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const auto state = [] {
+        QProcess systemctl;
+        systemctl.start("systemctl", {"--user", "is-enabled", "daypaper.timer"});
+        systemctl.waitForFinished(10000);
+        return QString::fromUtf8(systemctl.readAllStandardOutput()).trimmed();
+    };
+    ASSERT_EQ(state(), "disabled");
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        PreferencesDialog dialog(path, "https://cn.bing.com");
+        EXPECT_EQ(field<QCheckBox>(dialog, "dailyTimer")->isChecked(), !on) << "it shows the real state";
+        EXPECT_EQ(field<QCheckBox>(dialog, "startAtLogin")->isChecked(), !on);
+        field<QCheckBox>(dialog, "dailyTimer")->setChecked(on);
+        field<QCheckBox>(dialog, "startAtLogin")->setChecked(on);
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted)
+            << field<QLabel>(dialog, "problem")->text().toStdString();
+        EXPECT_EQ(state(), on ? "enabled" : "disabled");
+        EXPECT_EQ(QFile::exists(config.filePath("autostart/daypaper.desktop")), on);
+        EXPECT_EQ(daypaper::app::startsAtLogin(), on);
+    }
+}
