@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using daypaper::app::PreferencesDialog;
 
 namespace {
@@ -180,4 +182,29 @@ TEST_F(Preferences, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutost
         EXPECT_EQ(QFile::exists(config.filePath("autostart/daypaper.desktop")), on);
         EXPECT_EQ(daypaper::app::startsAtLogin(), on);
     }
+}
+
+TEST_F(Preferences, EveryFieldHasANameAScreenReaderReadsAndAMnemonicThatReachesIt) {
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    QStringList mnemonics;
+    for (const char* name : {"market", "size", "keepDays", "catchUp", "lockScreen", "notifications",
+                             "dailyTimer", "startAtLogin", "proxyMode", "proxyAddress", "proxyPassword",
+                             "wallpaperCommand", "serviceAddress"}) {
+        QWidget* field = dialog.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_FALSE(field->accessibleName().isEmpty()) << name;
+        EXPECT_FALSE(field->accessibleDescription().isEmpty()) << name << ": what it does";
+        EXPECT_NE(field->focusPolicy() & Qt::TabFocus, 0) << name << " is reached by Tab";
+        const auto labels = dialog.findChildren<QLabel*>();
+        const auto label =
+            std::find_if(labels.begin(), labels.end(), [field](QLabel* l) { return l->buddy() == field; });
+        ASSERT_NE(label, labels.end()) << name << " has a label";
+        const QString text = (*label)->text();
+        const qsizetype amp = text.indexOf(u'&');
+        ASSERT_GE(amp, 0) << name << ": " << text.toStdString();
+        mnemonics << text.mid(amp + 1, 1).toLower();
+    }
+    QStringList unique = mnemonics;
+    unique.removeDuplicates();
+    EXPECT_EQ(unique.size(), mnemonics.size()) << mnemonics.join(' ').toStdString();
 }

@@ -1,6 +1,7 @@
 // The desktop's own proxy, as GNOME's Network Proxy panel stores it in the real dconf
 // store, resolved through Qt Network and libproxy, carries the client's requests
 // through a real proxy (tinyproxy); the environment's proxy comes before it.
+#include "app/Settings.h"
 #include "harvest/DesktopProxy.h"
 #include "harvest/HttpClient.h"
 #include "tests/support/FakeHttpServer.h"
@@ -65,6 +66,44 @@ TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(daypaper::test::headerValue(server.requests()[0], "Via").contains("tinyproxy"))
         << server.requests()[0].toStdString();
+
+    // The program's order: the setting, then the environment, then the desktop.
+    struct Case {
+        const char* what;
+        std::optional<QString> setting;
+        const char* environmentProxy;
+        bool throughTheProxy;
+    };
+    const Case cases[] = {
+        {"the desktop's", std::nullopt, nullptr, true},
+        {"the setting's none first", QString("none"), nullptr, false},
+        {"the environment's before the desktop's", std::nullopt, "http://127.0.0.1:1", false},
+    };
+    for (const Case& c : cases) {
+        daypaper::test::EnvironmentGuard variables;
+        if (c.environmentProxy) variables.set("all_proxy", c.environmentProxy);
+        daypaper::app::Settings settings;
+        settings.serviceBaseAddress = "https://cn.bing.com";
+        settings.notificationsShown = false;
+        settings.proxy = c.setting;
+        HttpClient::setProxy(std::nullopt);
+        daypaper::app::applySettings(settings);
+        const std::size_t before = server.requests().size();
+        if (!c.environmentProxy) server.enqueue({daypaper::test::okReply("ordered")});
+        HttpClient ordered;
+        try {
+            ordered.get(server.url("/"));
+        } catch (const std::exception&) {
+            // The environment's dead proxy: the request never reached the service.
+        }
+        const auto requests = server.requests();
+        const bool proxied = requests.size() > before &&
+                             daypaper::test::headerValue(requests.back(), "Via").contains("tinyproxy");
+        EXPECT_EQ(proxied, c.throughTheProxy) << c.what;
+        if (c.environmentProxy) {
+            EXPECT_EQ(requests.size(), before) << c.what << ": the environment's proxy was used";
+        }
+    }
 }
 
 TEST_F(DesktopProxy, TheEnvironmentComesBeforeTheDesktopAsCurlReadsIt) {
