@@ -36,14 +36,24 @@ endfunction()
 
 # systemd's own check of the units, where systemd is installed. It reports a line it
 # ignores without failing, so any word from it is a failure.
-function(expect_units_verified)
-    find_program(analyze systemd-analyze)
-    if(NOT analyze)
-        # A CI machine must check them; a developer's machine says it did not.
+# systemd-analyze in analyze, or empty when it is missing: a CI machine must have it,
+# a developer's machine says what it did not check.
+function(find_analyze what)
+    find_program(analyze_program systemd-analyze)
+    if(NOT analyze_program)
         if("$ENV{CI}" STREQUAL "true")
-            message(FATAL_ERROR "systemd-analyze not found (CI=true): the units cannot be verified")
+            message(FATAL_ERROR "systemd-analyze not found (CI=true): ${what} cannot be checked")
         endif()
-        message(STATUS "systemd-analyze not found: units not verified")
+        message(STATUS "systemd-analyze not found: ${what} not checked")
+        set(analyze "" PARENT_SCOPE)
+        return()
+    endif()
+    set(analyze "${analyze_program}" PARENT_SCOPE)
+endfunction()
+
+function(expect_units_verified)
+    find_analyze("the units")
+    if(NOT analyze)
         return()
     endif()
     # Its user mode needs a runtime folder of the user's own.
@@ -63,12 +73,8 @@ endfunction()
 function(expect_schedule_every_four_hours timer)
     file(STRINGS "${timer}" schedule REGEX "^OnCalendar=")
     string(REPLACE "OnCalendar=" "" schedule "${schedule}")
-    find_program(analyze systemd-analyze)
+    find_analyze("the schedule")
     if(NOT analyze)
-        if("$ENV{CI}" STREQUAL "true")
-            message(FATAL_ERROR "systemd-analyze not found (CI=true): the schedule cannot be checked")
-        endif()
-        message(STATUS "systemd-analyze not found: schedule not checked")
         return()
     endif()
     execute_process(COMMAND "${analyze}" calendar --iterations=12 "${schedule}"

@@ -75,34 +75,32 @@ TEST_F(WindowModule, AWindowRunLoadsItsModuleAndTheWindowsLibraries) {
     }
 }
 
-TEST_F(WindowModule, AMissingModuleIsSaidNamingItsFileAndEndsWithOne) {
-    ASSERT_TRUE(QFile::remove(bin.filePath("libdaypaper_window.so")));
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    start(process, {}, env);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(err.contains("cannot load the window's module " + bin.filePath("libdaypaper_window.so")))
-        << err.toStdString();
-    EXPECT_TRUE(server.requests().empty()) << "nothing is harvested";
-}
-
-TEST_F(WindowModule, AModuleOfAnotherBuildIsSaidNamingItsFileAndEndsWithOne) {
+TEST_F(WindowModule, AMissingModuleOrOneOfAnotherBuildIsSaidNamingItsFileAndEndsWithOne) {
     const QString module = bin.filePath("libdaypaper_window.so");
-    ASSERT_TRUE(QFile::remove(module));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_FOREIGN_WINDOW_MODULE), module));
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    start(process, {}, env);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(err.contains("the window's module " + module + " belongs to another build of daypaper"))
-        << err.toStdString();
-    EXPECT_TRUE(server.requests().empty()) << "nothing is harvested";
+    struct Case {
+        const char* what;
+        const char* replacement;  // none: the module is missing
+        QString said;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "cannot load the window's module " + module},
+        {"of another build", DAYPAPER_E2E_FOREIGN_WINDOW_MODULE,
+         "the window's module " + module + " belongs to another build of daypaper"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QFile::remove(module)) << c.what;
+        if (c.replacement) ASSERT_TRUE(QFile::copy(QLatin1String(c.replacement), module)) << c.what;
+        QProcessEnvironment env = programEnvironment(home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        start(process, {}, env);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.what << ": " << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << c.what;
+        EXPECT_TRUE(err.contains(c.said)) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(server.requests().empty()) << c.what << ": nothing is harvested";
+        if (!c.replacement) ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_WINDOW_MODULE), module));
+    }
 }
 
 TEST_F(WindowModule, ExportsItsEntryAlone) {
