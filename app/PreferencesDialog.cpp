@@ -212,6 +212,11 @@ void PreferencesDialog::load() {
     keepDays_->setValue(std::max(value(kKeepDays).value_or(QString()).trimmed().toInt(), 0));
     catchUp_->setValue(value(kCatchUp).value_or(QString()).trimmed().toInt());
     lockScreen_->setChecked(isTrue(value(kLockScreen), false));
+    // Only KDE Plasma's lock screen has a picture of its own; one set elsewhere can be
+    // turned off.
+    const bool plasma =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+    lockScreen_->setEnabled(plasma || lockScreen_->isChecked());
     notifications_->setChecked(isTrue(value(kNotifications), true));
     const std::optional<QString> proxy = value(kProxy);
     proxyAddress_->clear();
