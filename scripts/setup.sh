@@ -4,6 +4,8 @@
 set -euo pipefail
 
 # fonts-urw-base35: the fonts libwmf needs to read any Windows metafile.
+# sway, swaybg, pcmanfm-qt, pcmanfm, feh: the desktops' own tools the wallpaper is
+# tested against, headless; libproxy1-plugin-gsettings: GNOME's proxy for libproxy.
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-tools-dev qt6-l10n-tools fonts-noto-cjk fonts-dejavu-core
@@ -17,8 +19,7 @@ packages=(
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth qt6-wayland weston
-    sway swaybg pcmanfm-qt pcmanfm feh xwallpaper hsetroot nitrogen openbox i3-wm xfdesktop4 xfwm4
-    libkf5config-bin libproxy1-plugin-gsettings
+    sway swaybg pcmanfm-qt pcmanfm feh libproxy1-plugin-gsettings
     at-spi2-core python3-pyatspi
     "$@"
 )
