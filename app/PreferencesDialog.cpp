@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
@@ -243,8 +244,8 @@ void PreferencesDialog::load() {
     loaded_ = wanted();
 }
 
-QMap<QString, std::optional<QString>> PreferencesDialog::wanted() const {
-    QMap<QString, std::optional<QString>> values;
+std::map<QString, std::optional<QString>> PreferencesDialog::wanted() const {
+    std::map<QString, std::optional<QString>> values;
     const QString market = market_->currentData().toString();
     values[kMarket] = market.isEmpty() ? std::nullopt : std::optional(market);
     const QString size = size_->currentText().trimmed();
@@ -280,9 +281,9 @@ bool PreferencesDialog::refused() {
     const QMap<QString, QWidget*> fields{
         {kMarket, market_},      {kSize, size_},       {kKeepDays, keepDays_},     {kCatchUp, catchUp_},
         {kProxy, proxyAddress_}, {kCommand, command_}, {kAddress, serviceAddress_}};
-    const QMap<QString, std::optional<QString>> values = wanted();
+    const std::map<QString, std::optional<QString>> values = wanted();
     for (const QString& key : kKeys) {
-        const std::optional<QString>& value = values.value(key);
+        const std::optional<QString>& value = values.at(key);
         if (!value || !fields.contains(key)) continue;
         if (const auto problem = settingProblem(key.section(u'/', 0, 0), key.section(u'/', 1), *value)) {
             // A proxy's password is never shown, not even in the reason.
@@ -301,12 +302,12 @@ void PreferencesDialog::say(const QString& problem, bool offerReload) {
 }
 
 std::optional<QString> PreferencesDialog::save() {
-    const QMap<QString, std::optional<QString>> values = wanted();
+    const std::map<QString, std::optional<QString>> values = wanted();
     SettingsText file(loadedBytes_);
     bool changed = false;
     for (const QString& key : kKeys) {
-        if (values.value(key) != loaded_.value(key)) {
-            file.setValue(key.section(u'/', 0, 0), key.section(u'/', 1), values.value(key));
+        if (values.at(key) != loaded_.at(key)) {
+            file.setValue(key.section(u'/', 0, 0), key.section(u'/', 1), values.at(key));
             changed = true;
         }
     }

@@ -3,9 +3,9 @@
 #include "app/SettingsText.h"
 
 #include <QDialog>
-#include <QMap>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 class QCheckBox;
@@ -36,7 +36,7 @@ private:
     // Reads the file and shows what it holds; a file that cannot be read is said.
     void load();
     // The keys' values as the fields now give them: nothing for a key left unset.
-    QMap<QString, std::optional<QString>> wanted() const;
+    std::map<QString, std::optional<QString>> wanted() const;
     // The first value the program cannot use: said, its field focused; whether one was.
     bool refused();
     void say(const QString& problem, bool offerReload = false);
@@ -45,7 +45,7 @@ private:
     QString path_;
     QString compiledInAddress_;
     QByteArray loadedBytes_;
-    QMap<QString, std::optional<QString>> loaded_;
+    std::map<QString, std::optional<QString>> loaded_;
     bool timerOn_ = false;
     bool loginOn_ = false;
 
