@@ -54,7 +54,7 @@ std::optional<QString> step(const QStringList& arguments) {
 }
 
 // A word of a desktop entry's Exec: in double quotes, with the characters the
-// specification reserves there escaped, then escaped again as any entry value is.
+// desktop entry standard reserves there escaped, then escaped again as any entry value is.
 QString execWord(const QString& path) {
     QString quoted;
     for (const QChar c : path) {
