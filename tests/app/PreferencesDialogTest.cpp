@@ -181,6 +181,13 @@ TEST_F(Preferences, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutost
         EXPECT_EQ(state(), on ? "enabled" : "disabled");
         EXPECT_EQ(QFile::exists(config.filePath("autostart/daypaper.desktop")), on);
         EXPECT_EQ(daypaper::app::startsAtLogin(), on);
+        if (on) {
+            QProcess validate;
+            validate.setProcessChannelMode(QProcess::MergedChannels);
+            validate.start("desktop-file-validate", {config.filePath("autostart/daypaper.desktop")});
+            ASSERT_TRUE(validate.waitForFinished(10000));
+            EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+        }
     }
 }
 

@@ -89,7 +89,9 @@ TEST_F(WindowModule, AMissingModuleOrOneOfAnotherBuildIsSaidNamingItsFileAndEnds
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(QFile::remove(module)) << c.what;
-        if (c.replacement) ASSERT_TRUE(QFile::copy(QLatin1String(c.replacement), module)) << c.what;
+        if (c.replacement) {
+            ASSERT_TRUE(QFile::copy(QLatin1String(c.replacement), module)) << c.what;
+        }
         QProcessEnvironment env = programEnvironment(home.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         start(process, {}, env);
@@ -99,7 +101,9 @@ TEST_F(WindowModule, AMissingModuleOrOneOfAnotherBuildIsSaidNamingItsFileAndEnds
         EXPECT_EQ(process.exitCode(), 1) << c.what;
         EXPECT_TRUE(err.contains(c.said)) << c.what << ": " << err.toStdString();
         EXPECT_TRUE(server.requests().empty()) << c.what << ": nothing is harvested";
-        if (!c.replacement) ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_WINDOW_MODULE), module));
+        if (!c.replacement) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_E2E_WINDOW_MODULE), module));
+        }
     }
 }
 
