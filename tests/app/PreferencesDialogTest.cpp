@@ -153,11 +153,15 @@ TEST_F(Preferences, AFileThatCannotBeWrittenIsSaidAndTheDialogStays) {
 TEST_F(Preferences, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutostartFolderHold) {
     if (QStandardPaths::findExecutable("systemctl").isEmpty())
         DAYPAPER_SKIP_OR_FAIL_ON_CI("systemctl is not installed");
-    // The units as an install by hand puts them; no user manager runs here.
+    // Units where an install by hand puts them, as systemctl reads them; no user
+    // manager runs here.
     const QString units = config.filePath("systemd/user");
     ASSERT_TRUE(QDir().mkpath(units));
-    for (const char* unit : {"daypaper.service", "daypaper.timer"}) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DAYPAPER_UNITS_DIR "/") + unit, units + "/" + unit)) << unit;
+    for (const auto& [unit, text] :
+         {std::pair{"daypaper.service", "[Service]\nType=oneshot\nExecStart=/bin/true\n"},
+          std::pair{"daypaper.timer", "[Timer]\nOnCalendar=daily\n[Install]\nWantedBy=timers.target\n"}}) {
+        QFile file(units + "/" + unit);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) > 0) << unit;
     }
     QTemporaryDir runtime;
     environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
