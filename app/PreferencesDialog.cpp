@@ -207,8 +207,12 @@ void PreferencesDialog::load() {
         return file.value(key.section(u'/', 0, 0), key.section(u'/', 1));
     };
 
-    const int market = market_->findData(value(kMarket).value_or(QString()).trimmed());
-    market_->setCurrentIndex(std::max(market, 0));
+    // A market the list does not name is the user's own: shown as it is.
+    const QString chosen = value(kMarket).value_or(QString()).trimmed();
+    if (market_->findData(chosen) < 0) {
+        market_->addItem(chosen, chosen);
+    }
+    market_->setCurrentIndex(market_->findData(chosen));
     size_->setCurrentText(value(kSize).value_or(QStringLiteral("archive")).trimmed());
     keepDays_->setValue(std::max(value(kKeepDays).value_or(QString()).trimmed().toInt(), 0));
     catchUp_->setValue(value(kCatchUp).value_or(QString()).trimmed().toInt());

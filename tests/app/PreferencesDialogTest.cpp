@@ -87,6 +87,17 @@ TEST_F(Preferences, AChangedFieldChangesItsKeyAloneAndAcceptingUnchangedWritesNo
         << "a password is its owner's alone";
 }
 
+TEST_F(Preferences, AMarketTheListDoesNotNameIsShownAndKept) {
+    const QByteArray own = kUsersFile + "[service]\nmarket=ko-KR\n";
+    write(own);
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    EXPECT_EQ(field<QComboBox>(dialog, "market")->currentData().toString(), "ko-KR");
+    field<QSpinBox>(dialog, "catchUp")->setValue(1);
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(read(), QByteArray(own).replace("future-key=kept\n", "future-key=kept\ncatch-up=1\n"));
+}
+
 TEST_F(Preferences, AValueTheProgramCannotUseIsRefusedWithItsReasonBeforeAnythingIsWritten) {
     struct Case {
         const char* field;
