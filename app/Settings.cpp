@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
 #include "harvest/CatchUp.h"
-#include "harvest/DesktopProxy.h"
 #include "harvest/HttpClient.h"
 #include "harvest/OldPictures.h"
 #include "platform/AddressMask.h"
@@ -356,11 +355,9 @@ void applySettings(const Settings& settings) {
     platform::setWallpaperCommand(settings.wallpaperCommand);
     platform::setNotificationsShown(settings.notificationsShown);
     platform::setLockScreenFollows(settings.lockScreen);
-    // The setting first, then the environment (libcurl reads it), then the desktop's.
+    // Without it, a client takes the environment's, else the desktop's.
     if (settings.proxy) {
         harvest::HttpClient::setProxy(settings.proxy->toUtf8());
-    } else if (!harvest::environmentNamesProxy(settings.serviceBaseAddress)) {
-        harvest::HttpClient::setProxy(harvest::desktopProxy(settings.serviceBaseAddress));
     }
     harvest::setKeepDays(settings.keepDays);
     harvest::setCatchUpDays(settings.catchUpDays);

@@ -2,6 +2,7 @@
 
 #include "harvest/CookieJar.h"
 #include "harvest/CurlLibrary.h"
+#include "harvest/DesktopProxy.h"
 #include "harvest/HttpError.h"
 #include "harvest/TextDecoding.h"
 #include "harvest/TransferLimits.h"
@@ -15,7 +16,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <utility>
 
 namespace daypaper::harvest {
 
@@ -179,6 +182,8 @@ std::optional<QByteArray>& proxyOfNewClients() {
     return proxy;
 }
 
+std::atomic<bool> desktopProxyOfNewClients{true};
+
 }  // namespace
 
 QString HttpClient::withoutProxyPasswords(const QString& text) const {
@@ -199,9 +204,12 @@ HttpClient::HttpClient()
       pictureTimeLimit_(std::chrono::seconds(kPictureTimeLimitSeconds)),
       testAuthorities_(authoritiesOfNewClients()),
       proxy_(proxyOfNewClients()),
+      desktopProxyPending_(!proxy_ && desktopProxyOfNewClients),
       cookies_(std::make_unique<CookieJar>()) {}
 
 void HttpClient::setProxy(std::optional<QByteArray> proxy) { proxyOfNewClients() = std::move(proxy); }
+
+void HttpClient::setDesktopProxyLookedUp(bool lookedUp) { desktopProxyOfNewClients = lookedUp; }
 
 void HttpClient::setCertificateAuthoritiesOfNewClientsForTests(const QString& pemFile) {
     authoritiesOfNewClients() = QFile::encodeName(pemFile);
@@ -293,6 +301,11 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
     library.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     library.easySetopt(curl, CURLOPT_PATH_AS_IS, 1L);
     library.easySetopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+    // The settings' proxy first, then the environment's (libcurl reads it), then the
+    // desktop's, once.
+    if (std::exchange(desktopProxyPending_, false) && !environmentNamesProxy(url.toString())) {
+        proxy_ = desktopProxy(url.toString());
+    }
     if (proxy_) {
         // An empty address turns proxies off, the environment's too.
         library.easySetopt(curl, CURLOPT_PROXY, proxy_->constData());

@@ -59,8 +59,12 @@ public:
 
     // The proxy of every client made from now on, from the settings: its address
     // (credentials in it go to the proxy only), or empty for none at all; nothing
-    // means the environment's.
+    // means the environment's, and without one there the desktop's (looked up at the
+    // client's first call, on the thread that makes it: never the window's).
     static void setProxy(std::optional<QByteArray> proxy);
+    // Whether clients made from now on look the desktop's proxy up; the tests turn it
+    // off but where they test it.
+    static void setDesktopProxyLookedUp(bool lookedUp);
 
     // Trusts the certificate authorities in pemFile as well as the system's; for tests
     // against a service with a test CA. The program trusts the system's store only.
@@ -91,6 +95,7 @@ private:
     std::chrono::steady_clock::time_point runDeadline_ = std::chrono::steady_clock::time_point::max();
     QByteArray testAuthorities_;
     std::optional<QByteArray> proxy_;
+    bool desktopProxyPending_;  // the desktop's proxy is still to be looked up
     std::unique_ptr<CookieJar> cookies_;
 };
 

@@ -34,8 +34,12 @@ protected:
         // As a GNOME session has them: libproxy knows GNOME by its session's name.
         environment.set("XDG_CURRENT_DESKTOP", "GNOME");
         environment.set("DESKTOP_SESSION", "gnome");
+        HttpClient::setDesktopProxyLookedUp(true);
     }
-    void TearDown() override { HttpClient::setProxy(std::nullopt); }
+    void TearDown() override {
+        HttpClient::setProxy(std::nullopt);
+        HttpClient::setDesktopProxyLookedUp(false);
+    }
 
     daypaper::test::EnvironmentGuard environment;
 };
@@ -43,11 +47,16 @@ protected:
 }  // namespace
 
 TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
-    // The service's own address is looked up (loopback addresses always go direct).
+    // The service's own address is looked up.
     // libproxy reads the desktop's settings once a process: they are set first.
     const QString service = "https://cn.bing.com";
 
-    daypaper::test::Tinyproxy proxy;
+    // The proxy hands every request on to the stand-in service, so that no name is ever
+    // looked up (loopback addresses libproxy always sends direct).
+    daypaper::test::FakeHttpServer server;
+    daypaper::test::Tinyproxy::Options handingOn;
+    handingOn.upstream = QUrl(server.url("/")).authority().toUtf8();
+    daypaper::test::Tinyproxy proxy(handingOn);
     ASSERT_NO_FATAL_FAILURE(
         setProxySettings({{"org.gnome.system.proxy", "mode", "'manual'"},
                           {"org.gnome.system.proxy.https", "host", "'127.0.0.1'"},
@@ -58,7 +67,6 @@ TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
     ASSERT_EQ(found, "http://127.0.0.1:" + QByteArray::number(proxy.port()));
 
     // What libcurl is given reaches the service through that proxy.
-    daypaper::test::FakeHttpServer server;
     server.enqueue({daypaper::test::okReply("through")});
     HttpClient::setProxy(found);
     HttpClient client;
@@ -72,36 +80,39 @@ TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
         const char* what;
         std::optional<QString> setting;
         const char* environmentProxy;
+        bool reachesTheService;
         bool throughTheProxy;
     };
     const Case cases[] = {
-        {"the desktop's", std::nullopt, nullptr, true},
-        {"the setting's none first", QString("none"), nullptr, false},
-        {"the environment's before the desktop's", std::nullopt, "http://127.0.0.1:1", false},
+        {"the desktop's", std::nullopt, nullptr, true, true},
+        {"the setting's none first", QString(""), nullptr, true, false},  // as proxy=none reads
+        {"the environment's before the desktop's", std::nullopt, "http://127.0.0.1:1", false, false},
     };
     for (const Case& c : cases) {
         daypaper::test::EnvironmentGuard variables;
         if (c.environmentProxy) variables.set("all_proxy", c.environmentProxy);
         daypaper::app::Settings settings;
-        settings.serviceBaseAddress = "https://cn.bing.com";
+        settings.serviceBaseAddress = "http://cn.bing.com";
         settings.notificationsShown = false;
         settings.proxy = c.setting;
         HttpClient::setProxy(std::nullopt);
         daypaper::app::applySettings(settings);
         const std::size_t before = server.requests().size();
-        if (!c.environmentProxy) server.enqueue({daypaper::test::okReply("ordered")});
+        if (c.reachesTheService) server.enqueue({daypaper::test::okReply("ordered")});
         HttpClient ordered;
         try {
-            ordered.get(server.url("/"));
-        } catch (const std::exception&) {
-            // The environment's dead proxy: the request never reached the service.
+            // Without a proxy, the stand-in service itself.
+            ordered.get(c.setting ? server.url("/") : QString("http://cn.bing.com/"));
+        } catch (const std::exception& error) {
+            // The environment's dead proxy: the request reached nothing.
+            EXPECT_FALSE(c.reachesTheService) << c.what << ": " << error.what();
         }
         const auto requests = server.requests();
-        const bool proxied = requests.size() > before &&
-                             daypaper::test::headerValue(requests.back(), "Via").contains("tinyproxy");
-        EXPECT_EQ(proxied, c.throughTheProxy) << c.what;
-        if (c.environmentProxy) {
-            EXPECT_EQ(requests.size(), before) << c.what << ": the environment's proxy was used";
+        ASSERT_EQ(requests.size(), before + (c.reachesTheService ? 1 : 0)) << c.what;
+        if (c.reachesTheService) {
+            EXPECT_EQ(daypaper::test::headerValue(requests.back(), "Via").contains("tinyproxy"),
+                      c.throughTheProxy)
+                << c.what << ": " << requests.back().toStdString();
         }
     }
 }

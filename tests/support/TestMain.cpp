@@ -2,6 +2,7 @@
 // drawn offscreen, no notification reaches the desktop of whoever runs the tests, no
 // request leaves through their proxy, no thumbnail lands in their cache, and today is
 // the day the tests started on.
+#include "harvest/HttpClient.h"
 #include "platform/Notifications.h"
 #include "platform/Today.h"
 #include "tests/support/TestToday.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     daypaper::platform::setNotificationsShown(false);
+    // The desktop's proxy is the business of its own tests.
+    daypaper::harvest::HttpClient::setDesktopProxyLookedUp(false);
     daypaper::platform::setTodayForTests(daypaper::test::testToday());
     // The client honours the proxies of the environment; the tests' servers are local.
     for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {

@@ -18,6 +18,9 @@ Tinyproxy::Tinyproxy(const Options& options) {
                 "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Info\nLogFile \"" +
                 QFile::encodeName(dir_.filePath(QStringLiteral("tinyproxy.log"))) + "\"\nAllow " +
                 options.allow + "\n";
+            if (!options.upstream.isEmpty()) {
+                configuration += "Upstream http " + options.upstream + '\n';
+            }
             if (!options.user.isEmpty()) {
                 configuration += "BasicAuth " + options.user + ' ' + options.password + '\n';
             }

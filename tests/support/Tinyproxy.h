@@ -15,6 +15,7 @@ public:
         QByteArray allow = "127.0.0.1";  // the clients it serves; others get 403
         QByteArray user;                 // with password: Basic authentication required
         QByteArray password;
+        QByteArray upstream;  // "host:port" of a proxy it hands every request to
     };
 
     Tinyproxy() : Tinyproxy(Options{}) {}
