@@ -131,7 +131,7 @@ TEST_F(Proxy, TheSettingWinsOverTheEnvironment) {
 }
 
 TEST_F(Proxy, CredentialsGoToTheProxyOnly) {
-    const Tinyproxy guarded({.allow = "127.0.0.1", .user = "reader", .password = "s3cret"});
+    const Tinyproxy guarded({.allow = "127.0.0.1", .user = "reader", .password = "s3cret", .upstream = {}});
     server.enqueue({okReply("in")});
     server.enqueue({okReply("in")});
     const auto withCredentials = client(guarded.address("reader:s3cret"));
@@ -150,7 +150,7 @@ TEST_F(Proxy, CredentialsGoToTheProxyOnly) {
 }
 
 TEST_F(Proxy, AProxyThatRefusesFailsTheCallWithItsReason) {
-    const Tinyproxy refusing({.allow = "192.0.2.1", .user = {}, .password = {}});
+    const Tinyproxy refusing({.allow = "192.0.2.1", .user = {}, .password = {}, .upstream = {}});
     const QByteArray closed = "http://127.0.0.1:" + QByteArray::number(daypaper::test::freePort());
     const struct {
         QByteArray proxy;
