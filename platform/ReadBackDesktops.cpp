@@ -152,21 +152,35 @@ std::optional<QString> applyOnSway(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<QString> applyOnLxqt(const QString& path) {
-    const QString tool = QStringLiteral("pcmanfm-qt");
+// What handing a picture to a running desktop gave: the desktop's profile, or why not.
+struct Handed {
+    QString profile;
+    std::optional<QString> failure;
+};
+
+// Hands path to the running desktop of tool. A control character is refused: pcmanfm
+// writes the path into a line of its settings as it is, and the read-back of both
+// compares whole lines.
+Handed handToDesktop(const QString& tool, const QString& path, const QStringList& options) {
     if (auto failure = lineBreakingCharacter(tool, path)) {
-        return failure;
+        return {{}, failure};
     }
-    const std::optional<QString> profile = desktopProfile("pcmanfm-qt");
+    const std::optional<QString> profile = desktopProfile(QFile::encodeName(tool));
     if (!profile) {
-        return notRunning(tool);
+        return {{}, notRunning(tool)};
     }
+    const ToolRun run = runTool(tool, QStringList{QStringLiteral("--set-wallpaper=") + path} + options);
+    return {*profile, run.failure};
+}
+
+std::optional<QString> applyOnLxqt(const QString& path) {
     // No mode: the version Debian ships ignores the one that fills the screen, and the
     // user's own choice stands.
-    if (const ToolRun run = runTool(tool, {QStringLiteral("--set-wallpaper=") + path}); run.failure) {
-        return run.failure;
+    const Handed handed = handToDesktop(QStringLiteral("pcmanfm-qt"), path, {});
+    if (handed.failure) {
+        return handed.failure;
     }
-    const QString file = lxqtSettings(*profile);
+    const QString file = lxqtSettings(handed.profile);
     QString mode;
     const bool named = shownWithin([&] {
         const QSettings settings(file, QSettings::IniFormat);
@@ -187,21 +201,12 @@ std::optional<QString> applyOnLxqt(const QString& path) {
 }
 
 std::optional<QString> applyOnLxde(const QString& path) {
-    const QString tool = QStringLiteral("pcmanfm");
-    // It writes the path into a line of its settings as it is.
-    if (auto failure = lineBreakingCharacter(tool, path)) {
-        return failure;
+    const Handed handed =
+        handToDesktop(QStringLiteral("pcmanfm"), path, {QStringLiteral("--wallpaper-mode=crop")});
+    if (handed.failure) {
+        return handed.failure;
     }
-    const std::optional<QString> profile = desktopProfile("pcmanfm");
-    if (!profile) {
-        return notRunning(tool);
-    }
-    if (const ToolRun run = runTool(
-            tool, {QStringLiteral("--set-wallpaper=") + path, QStringLiteral("--wallpaper-mode=crop")});
-        run.failure) {
-        return run.failure;
-    }
-    const QString file = lxdeSettings(*profile);
+    const QString file = lxdeSettings(handed.profile);
     const QByteArray line = "wallpaper=" + QFile::encodeName(path);
     const bool named = shownWithin([&] { return lxdeLines(file).contains(line); });
     if (!named) {
