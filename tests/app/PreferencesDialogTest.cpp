@@ -1,24 +1,18 @@
 // The Preferences dialog over the user's own settings file: a changed field changes
 // its key alone, a value the program cannot use is refused before anything is written,
-// a file changed behind the dialog is not overwritten, and the daily timer and the
-// start at login switch what systemd's unit files and the autostart folder hold.
+// and a file changed behind the dialog is not overwritten.
 #include "app/PreferencesDialog.h"
-#include "app/StartSwitches.h"
-#include "tests/support/CiSkip.h"
 #include "tests/support/Guards.h"
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -159,51 +153,6 @@ TEST_F(Preferences, AFileThatCannotBeWrittenIsSaidAndTheDialogStays) {
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(field<QLabel>(dialog, "problem")->text().isEmpty());
     EXPECT_EQ(field<QSpinBox>(dialog, "catchUp")->value(), 2) << "what the user set is still there";
-}
-
-TEST_F(Preferences, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutostartFolderHold) {
-    if (QStandardPaths::findExecutable("systemctl").isEmpty())
-        DAYPAPER_SKIP_OR_FAIL_ON_CI("systemctl is not installed");
-    // Units where an install by hand puts them, as systemctl reads them; no user
-    // manager runs here.
-    const QString units = config.filePath("systemd/user");
-    ASSERT_TRUE(QDir().mkpath(units));
-    for (const auto& [unit, text] :
-         {std::pair{"daypaper.service", "[Service]\nType=oneshot\nExecStart=/bin/true\n"},
-          std::pair{"daypaper.timer", "[Timer]\nOnCalendar=daily\n[Install]\nWantedBy=timers.target\n"}}) {
-        QFile file(units + "/" + unit);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) > 0) << unit;
-    }
-    QTemporaryDir runtime;
-    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    const auto state = [] {
-        QProcess systemctl;
-        systemctl.start("systemctl", {"--user", "is-enabled", "daypaper.timer"});
-        systemctl.waitForFinished(10000);
-        return QString::fromUtf8(systemctl.readAllStandardOutput()).trimmed();
-    };
-    ASSERT_EQ(state(), "disabled");
-    for (const bool on : {true, false}) {
-        SCOPED_TRACE(on);
-        PreferencesDialog dialog(path, "https://cn.bing.com");
-        EXPECT_EQ(field<QCheckBox>(dialog, "dailyTimer")->isChecked(), !on) << "it shows the real state";
-        EXPECT_EQ(field<QCheckBox>(dialog, "startAtLogin")->isChecked(), !on);
-        field<QCheckBox>(dialog, "dailyTimer")->setChecked(on);
-        field<QCheckBox>(dialog, "startAtLogin")->setChecked(on);
-        dialog.accept();
-        ASSERT_EQ(dialog.result(), QDialog::Accepted)
-            << field<QLabel>(dialog, "problem")->text().toStdString();
-        EXPECT_EQ(state(), on ? "enabled" : "disabled");
-        EXPECT_EQ(QFile::exists(config.filePath("autostart/daypaper.desktop")), on);
-        EXPECT_EQ(daypaper::app::startsAtLogin(), on);
-        if (on) {
-            QProcess validate;
-            validate.setProcessChannelMode(QProcess::MergedChannels);
-            validate.start("desktop-file-validate", {config.filePath("autostart/daypaper.desktop")});
-            ASSERT_TRUE(validate.waitForFinished(10000));
-            EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
-        }
-    }
 }
 
 TEST_F(Preferences, EveryFieldHasANameAScreenReaderReadsAndAMnemonicThatReachesIt) {

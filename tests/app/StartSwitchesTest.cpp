@@ -1,0 +1,89 @@
+// The daily timer and the start at login, switched from the Preferences dialog: what
+// systemd's unit files (read by the real systemctl, no user manager running) and the
+// autostart folder then hold. The package test enables the timer for every user while
+// it runs: the two never run at once.
+#include "app/PreferencesDialog.h"
+#include "app/StartSwitches.h"
+#include "tests/support/CiSkip.h"
+#include "tests/support/Guards.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <utility>
+
+using daypaper::app::PreferencesDialog;
+
+namespace {
+
+class StartSwitches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
+        environment.set("HOME", config.path().toUtf8());
+    }
+    template <class T>
+    T* field(PreferencesDialog& dialog, const char* name) {
+        T* found = dialog.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    daypaper::test::EnvironmentGuard environment;
+    QTemporaryDir config;
+    const QString path = config.filePath("daypaper.conf");
+};
+
+}  // namespace
+
+TEST_F(StartSwitches, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutostartFolderHold) {
+    if (QStandardPaths::findExecutable("systemctl").isEmpty())
+        DAYPAPER_SKIP_OR_FAIL_ON_CI("systemctl is not installed");
+    // Units where an install by hand puts them, as systemctl reads them; no user
+    // manager runs here.
+    const QString units = config.filePath("systemd/user");
+    ASSERT_TRUE(QDir().mkpath(units));
+    for (const auto& [unit, text] :
+         {std::pair{"daypaper.service", "[Service]\nType=oneshot\nExecStart=/bin/true\n"},
+          std::pair{"daypaper.timer", "[Timer]\nOnCalendar=daily\n[Install]\nWantedBy=timers.target\n"}}) {
+        QFile file(units + "/" + unit);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) > 0) << unit;
+    }
+    QTemporaryDir runtime;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const auto state = [] {
+        QProcess systemctl;
+        systemctl.start("systemctl", {"--user", "is-enabled", "daypaper.timer"});
+        systemctl.waitForFinished(10000);
+        return QString::fromUtf8(systemctl.readAllStandardOutput()).trimmed();
+    };
+    ASSERT_EQ(state(), "disabled");
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        PreferencesDialog dialog(path, "https://cn.bing.com");
+        EXPECT_EQ(field<QCheckBox>(dialog, "dailyTimer")->isChecked(), !on) << "it shows the real state";
+        EXPECT_EQ(field<QCheckBox>(dialog, "startAtLogin")->isChecked(), !on);
+        field<QCheckBox>(dialog, "dailyTimer")->setChecked(on);
+        field<QCheckBox>(dialog, "startAtLogin")->setChecked(on);
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted)
+            << field<QLabel>(dialog, "problem")->text().toStdString();
+        EXPECT_EQ(state(), on ? "enabled" : "disabled");
+        EXPECT_EQ(QFile::exists(config.filePath("autostart/daypaper.desktop")), on);
+        EXPECT_EQ(daypaper::app::startsAtLogin(), on);
+        if (on) {
+            QProcess validate;
+            validate.setProcessChannelMode(QProcess::MergedChannels);
+            validate.start("desktop-file-validate", {config.filePath("autostart/daypaper.desktop")});
+            ASSERT_TRUE(validate.waitForFinished(10000));
+            EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+        }
+    }
+}
