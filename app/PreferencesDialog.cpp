@@ -239,9 +239,10 @@ void PreferencesDialog::load() {
     }
     command_->setText(value(kCommand).value_or(QString()));
     serviceAddress_->setText(value(kAddress).value_or(QString()).trimmed());
-    timerOn_ = dailyTimerState() == TimerState::On;
+    const TimerState timer = dailyTimerState();
+    timerOn_ = timer == TimerState::On;
     dailyTimer_->setChecked(timerOn_);
-    dailyTimer_->setEnabled(dailyTimerState() != TimerState::NotInstalled);
+    dailyTimer_->setEnabled(timer != TimerState::NotInstalled);
     loginOn_ = startsAtLogin();
     startAtLogin_->setChecked(loginOn_);
     // What the fields show now is what counts as unchanged.

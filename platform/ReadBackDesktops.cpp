@@ -1,12 +1,12 @@
 #include "platform/ReadBackDesktops.h"
 
+#include "platform/ConfigFolder.h"
 #include "platform/DesktopTools.h"
 #include "platform/RunningProcesses.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -110,8 +110,6 @@ std::optional<QString> desktopProfile(const QByteArray& program) {
 QString notRunning(const QString& program) {
     return QStringLiteral("%1's desktop is not running (%1 --desktop); a later run tries again").arg(program);
 }
-
-QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
 
 QString lxqtSettings(const QString& profile) {
     return configHome() + QStringLiteral("/pcmanfm-qt/") + profile + QStringLiteral("/settings.conf");

@@ -2,7 +2,7 @@
 // its key alone, a value the program cannot use is refused before anything is written,
 // and a file changed behind the dialog is not overwritten.
 #include "app/PreferencesDialog.h"
-#include "tests/support/Guards.h"
+#include "tests/app/PreferencesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +30,10 @@ const QByteArray kUsersFile =
     "[unknown]\n"
     "x=y\n";
 
-class Preferences : public ::testing::Test {
+class Preferences : public daypaper::test::PreferencesFixture {
 protected:
     void SetUp() override {
-        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
-        environment.set("HOME", config.path().toUtf8());
+        PreferencesFixture::SetUp();
         write(kUsersFile);
     }
     void write(const QByteArray& bytes) {
@@ -46,16 +45,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    template <class T>
-    T* field(PreferencesDialog& dialog, const char* name) {
-        T* found = dialog.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    daypaper::test::EnvironmentGuard environment;
-    QTemporaryDir config;
-    const QString path = config.filePath("daypaper.conf");
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 // it runs: the two never run at once.
 #include "app/PreferencesDialog.h"
 #include "app/StartSwitches.h"
+#include "tests/app/PreferencesFixture.h"
 #include "tests/support/CiSkip.h"
-#include "tests/support/Guards.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +21,7 @@
 
 using daypaper::app::PreferencesDialog;
 
-namespace {
-
-class StartSwitches : public ::testing::Test {
-protected:
-    void SetUp() override {
-        environment.set("XDG_CONFIG_HOME", config.path().toUtf8());
-        environment.set("HOME", config.path().toUtf8());
-    }
-    template <class T>
-    T* field(PreferencesDialog& dialog, const char* name) {
-        T* found = dialog.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    daypaper::test::EnvironmentGuard environment;
-    QTemporaryDir config;
-    const QString path = config.filePath("daypaper.conf");
-};
-
-}  // namespace
+using StartSwitches = daypaper::test::PreferencesFixture;
 
 TEST_F(StartSwitches, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAutostartFolderHold) {
     if (QStandardPaths::findExecutable("systemctl").isEmpty())
