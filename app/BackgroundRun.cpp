@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/ExitGuard.h"
 #include "platform/LogText.h"
+#include "platform/RunDeadline.h"
 #include "threads/HandOff.h"
 #include "threads/Worker.h"
 
@@ -118,7 +119,7 @@ int runInBackground(int argc, char** argv, const QString& serviceBaseAddress) {
     // Workers may still run when the process ends: what they reach outlives this frame.
     auto strings = std::make_shared<harvest::RunStrings>();
     auto http = std::make_shared<harvest::HttpClient>();
-    http->setRunDeadline(std::chrono::steady_clock::now() + harvest::kRunTimeLimit);
+    platform::setRunDeadline(std::chrono::steady_clock::now() + harvest::kRunTimeLimit);
     auto host = std::make_shared<BackgroundHost>(*catalog, strings, http);
     try {
         threads::startWorker([host, strings, http, serviceBaseAddress] {

@@ -3,12 +3,16 @@
 #include "harvest/Log.h"
 #include "platform/AddressMask.h"
 #include "platform/LogText.h"
+#include "platform/RunDeadline.h"
 
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace daypaper::harvest {
 
@@ -21,9 +25,47 @@ bool environmentNamesProxy(const QString& address) {
                        [](const char* name) { return !qEnvironmentVariableIsEmpty(name); });
 }
 
+namespace {
+
+// Set once a look-up has not ended in time: libproxy serves one look-up at a time, so
+// every later one would wait behind it.
+std::atomic<bool> lookUpHung{false};
+
+// The desktop's proxies for address, or nothing when the look-up has not ended within
+// the wait. libproxy has no time limit of its own for a PAC script or WPAD: the look-up
+// runs on a thread of its own, which is left behind (the process ends without it).
+std::optional<QList<QNetworkProxy>> systemProxies(const QString& address) {
+    if (lookUpHung) {
+        return std::nullopt;
+    }
+    auto found = std::make_shared<std::promise<QList<QNetworkProxy>>>();
+    std::future<QList<QNetworkProxy>> answer = found->get_future();
+    std::thread([found, address] {
+        try {
+            found->set_value(QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(address))));
+        } catch (...) {
+            found->set_exception(std::current_exception());
+        }
+    }).detach();
+    const std::chrono::milliseconds wait = platform::withinRun(kDesktopProxyWait);
+    if (answer.wait_for(wait) != std::future_status::ready) {
+        lookUpHung = true;
+        qCWarning(lcHarvest).noquote()
+            << "the desktop's proxy was not found within" << wait.count() << "ms (a PAC script or WPAD"
+            << "that does not answer?): connecting directly";
+        return std::nullopt;
+    }
+    return answer.get();
+}
+
+}  // namespace
+
 std::optional<QByteArray> desktopProxy(const QString& address) {
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(address)));
+    const std::optional<QList<QNetworkProxy>> found = systemProxies(address);
+    if (!found) {
+        return std::nullopt;
+    }
+    const QList<QNetworkProxy>& proxies = *found;
     for (const QNetworkProxy& proxy : proxies) {
         QString scheme;
         switch (proxy.type()) {

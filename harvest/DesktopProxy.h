@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace daypaper::harvest {
@@ -15,7 +16,11 @@ bool environmentNamesProxy(const QString& address);
 // The proxy the desktop's own settings give for address (GNOME's, KDE's, a PAC
 // script), as Qt Network resolves them through libproxy, in the form libcurl takes
 // ("http://host:port", "socks5h://host:port", with the user's credentials when the
-// desktop holds them); nothing when the desktop names none or connects directly.
+// desktop holds them); nothing when the desktop names none or connects directly, or
+// when the look-up (a PAC script or WPAD that does not answer) takes longer than
+// kDesktopProxyWait or the run has left: then, and for the process's later look-ups,
+// the connection is direct, as browsers make it, said once in the log.
+inline constexpr std::chrono::milliseconds kDesktopProxyWait{3000};
 std::optional<QByteArray> desktopProxy(const QString& address);
 
 }  // namespace daypaper::harvest

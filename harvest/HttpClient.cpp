@@ -8,6 +8,7 @@
 #include "harvest/TransferLimits.h"
 #include "platform/AddressMask.h"
 #include "platform/Error.h"
+#include "platform/RunDeadline.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -241,11 +242,6 @@ void HttpClient::setTimeLimits(std::chrono::milliseconds page, std::chrono::mill
     pictureTimeLimit_ = picture;
 }
 
-void HttpClient::setRunDeadline(std::chrono::steady_clock::time_point deadline) {
-    const std::lock_guard guard(lock_);
-    runDeadline_ = deadline;
-}
-
 QByteArray HttpClient::cookieHeader(const QUrl& url) const {
     // Longer paths first, equal paths in the order they were stored (RFC 6265);
     // secure cookies are left out for plain http.
@@ -339,10 +335,11 @@ void HttpClient::run(const QString& address, Exchange& exchange, std::chrono::mi
     exchange.cookies = cookies_.get();
     // One limit for the call, its redirects included, within the run's.
     const auto now = std::chrono::steady_clock::now();
-    if (now >= runDeadline_) {
+    const auto runEnds = platform::runDeadline();
+    if (now >= runEnds) {
         throw Error(QStringLiteral("The run's time is up: it ends before its service's time limit"));
     }
-    const auto deadline = std::min(now + timeLimit, runDeadline_);
+    const auto deadline = std::min(now + timeLimit, runEnds);
     // The first request goes out with the caller's bytes; QUrl only resolves redirect
     // targets and reads scheme, host and user information.
     QUrl url(address);

@@ -25,7 +25,8 @@ class CookieJar;
 // HTTPS_PROXY, all_proxy, no_proxy), unless one is set for the program (setProxy);
 // https goes through it by CONNECT, verified as without it. Calls are served one at a
 // time. Every failure is raised and leaves the client usable; a
-// failure caused by the status is an HttpError.
+// failure caused by the status is an HttpError. No call goes on past the run's deadline
+// (platform/RunDeadline.h), and a call made after it fails at once.
 class HttpClient {
 public:
     static constexpr const char* kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
@@ -52,10 +53,6 @@ public:
     // How long a page and a picture may take in all (kPageTimeLimitSeconds and
     // kPictureTimeLimitSeconds unless set); a call that takes longer fails.
     void setTimeLimits(std::chrono::milliseconds page, std::chrono::milliseconds picture);
-
-    // When the whole run must have ended: no call goes on past it, and a call made
-    // after it fails at once.
-    void setRunDeadline(std::chrono::steady_clock::time_point deadline);
 
     // The proxy of every client made from now on, from the settings: its address
     // (credentials in it go to the proxy only), or empty for none at all; nothing
@@ -92,7 +89,6 @@ private:
     std::chrono::seconds lowSpeedTime_;
     std::chrono::milliseconds pageTimeLimit_;
     std::chrono::milliseconds pictureTimeLimit_;
-    std::chrono::steady_clock::time_point runDeadline_ = std::chrono::steady_clock::time_point::max();
     QByteArray testAuthorities_;
     std::optional<QByteArray> proxy_;
     bool desktopProxyPending_;  // the desktop's proxy is still to be looked up

@@ -1,5 +1,8 @@
 #include "platform/DesktopTools.h"
 
+#include "platform/RunDeadline.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -22,6 +25,10 @@ extern char** environ;
 namespace daypaper::platform {
 
 namespace {
+
+QString timeUp(const QString& program) {
+    return QStringLiteral("%1 not started: the run's time is up").arg(program);
+}
 
 QString exitFailure(const QString& program, int status) {
     return QStringLiteral("%1 ended with status %2").arg(program, QString::number(status));
@@ -73,19 +80,23 @@ pid_t waitForChild(pid_t pid, int& status, int waitMs) {
 }  // namespace
 
 ToolRun runTool(const QString& program, const QStringList& arguments) {
+    const auto wait = withinRun(std::chrono::milliseconds(kToolTimeoutMs));
+    if (wait.count() <= 0) {
+        return {{}, timeUp(program)};
+    }
+    const QDeadlineTimer deadline(wait);
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
     tool.setStandardErrorFile(QProcess::nullDevice());
     tool.start(program, arguments);
-    if (!tool.waitForStarted(kToolTimeoutMs)) {
+    if (!tool.waitForStarted(int(deadline.remainingTime()))) {
         return {{}, QStringLiteral("%1 could not be started: %2").arg(program, tool.errorString())};
     }
-    if (!tool.waitForFinished(kToolTimeoutMs)) {
+    if (!tool.waitForFinished(int(deadline.remainingTime()))) {
         tool.kill();
         tool.waitForFinished();
         return {{},
-                QStringLiteral("%1 did not end within %2 s")
-                    .arg(program, QString::number(kToolTimeoutMs / 1000))};
+                QStringLiteral("%1 did not end within %2 ms").arg(program, QString::number(wait.count()))};
     }
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         return {{}, exitFailure(program, tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1)};
@@ -96,6 +107,10 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
 // Not QProcess: it ends the child when it is destroyed, and a setter that stays must
 // outlive this call.
 std::optional<QString> startCommand(const QString& program, const QStringList& arguments, int waitMs) {
+    waitMs = int(withinRun(std::chrono::milliseconds(waitMs)).count());
+    if (waitMs <= 0) {
+        return timeUp(program);
+    }
     std::vector<QByteArray> words{QFile::encodeName(program)};
     for (const QString& argument : arguments) {
         words.push_back(QFile::encodeName(argument));

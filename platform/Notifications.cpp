@@ -1,6 +1,7 @@
 #include "platform/Notifications.h"
 
 #include "platform/LogText.h"
+#include "platform/RunDeadline.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <atomic>
 
 namespace daypaper::platform {
@@ -37,7 +39,10 @@ bool sessionBusExpected() {
 QDBusMessage call(QDBusConnection& bus, const QString& method, const QVariantList& arguments = {}) {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kService, method);
     message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, kAnswerWaitMs);
+    // At least a moment: a time-out of none is the bus's own default.
+    const auto wait =
+        std::max(withinRun(std::chrono::milliseconds(kAnswerWaitMs)), std::chrono::milliseconds(1));
+    return bus.call(message, QDBus::Block, int(wait.count()));
 }
 
 void notShown(const QString& reason) {

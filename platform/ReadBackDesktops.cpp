@@ -2,6 +2,7 @@
 
 #include "platform/ConfigFolder.h"
 #include "platform/DesktopTools.h"
+#include "platform/RunDeadline.h"
 #include "platform/RunningProcesses.h"
 
 #include <QDeadlineTimer>
@@ -22,7 +23,7 @@ constexpr int kReadBackMs = 3000;
 
 // Asks shows until it holds, within kReadBackMs.
 bool shownWithin(const std::function<bool()>& shows) {
-    const QDeadlineTimer deadline(kReadBackMs);
+    const QDeadlineTimer deadline(withinRun(std::chrono::milliseconds(kReadBackMs)));
     while (!shows()) {
         if (deadline.hasExpired()) {
             return false;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 # fonts-urw-base35: the fonts libwmf needs to read any Windows metafile.
 # sway, swaybg, pcmanfm-qt, pcmanfm, feh: the desktops' own tools the wallpaper is
-# tested against, headless; libproxy1-plugin-gsettings: GNOME's proxy for libproxy.
+# tested against, headless; libproxy1-plugin-gsettings: GNOME's proxy for libproxy;
+# libproxy1-plugin-webkit: its PAC runner, without which no PAC script is fetched.
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-tools-dev qt6-l10n-tools fonts-noto-cjk fonts-dejavu-core
@@ -19,7 +20,7 @@ packages=(
     dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth qt6-wayland weston
-    sway swaybg pcmanfm-qt pcmanfm feh libproxy1-plugin-gsettings
+    sway swaybg pcmanfm-qt pcmanfm feh libproxy1-plugin-gsettings libproxy1-plugin-webkit
     at-spi2-core python3-pyatspi
     "$@"
 )

@@ -7,11 +7,17 @@
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/Guards.h"
 #include "tests/support/HttpReplies.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/Tinyproxy.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using daypaper::harvest::desktopProxy;
 using daypaper::harvest::environmentNamesProxy;
@@ -26,6 +32,45 @@ void setProxySettings(const QList<QStringList>& settings) {
             << setting.join(' ').toStdString();
     }
 }
+
+// A server that takes connections and never answers: the system accepts them on its
+// behalf. Closing it resets them, which ends whatever waits on one.
+class SilentServer {
+public:
+    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(socket_, 8) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~SilentServer() {
+        for (const int connection : held_)
+            ::close(connection);
+        ::close(socket_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    quint16 port() const { return port_; }
+    // Whether a connection came (taken, and left unanswered).
+    bool wasAsked() {
+        const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0) {
+            return false;
+        }
+        held_.push_back(connection);
+        return true;
+    }
+
+private:
+    int socket_;
+    quint16 port_ = 0;
+    std::vector<int> held_;
+};
 
 class DesktopProxy : public ::testing::Test {
 protected:
@@ -115,6 +160,44 @@ TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
                 << c.what << ": " << requests.back().toStdString();
         }
     }
+}
+
+TEST_F(DesktopProxy, APacScriptThatNeverAnswersCostsSecondsAndTheConnectionGoesDirect) {
+    // libproxy fetches the script with no time limit of its own. The server must be
+    // asked for real, so a PAC runner must be there to want the script.
+    SilentServer pac;
+    ASSERT_NE(pac.port(), 0);
+    ASSERT_NO_FATAL_FAILURE(setProxySettings({{"org.gnome.system.proxy", "mode", "'auto'"},
+                                              {"org.gnome.system.proxy", "autoconfig-url",
+                                               QString("'http://127.0.0.1:%1/proxy.pac'").arg(pac.port())}}));
+    daypaper::test::LogRecorder log;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(desktopProxy("https://cn.bing.com"), std::nullopt);
+    // A bound, not a speed: the look-up itself would wait for ever.
+    EXPECT_LT(waited.elapsed(), 30000);
+    EXPECT_TRUE(pac.wasAsked()) << "the script was never asked for: is a PAC runner installed?";
+    EXPECT_EQ(log.matching("connecting directly").size(), 1) << log.lines().join('\n').toStdString();
+
+    // A later client does not wait behind the look-up that hangs, and says nothing more.
+    waited.restart();
+    EXPECT_EQ(desktopProxy("http://cn.bing.com"), std::nullopt);
+    EXPECT_LT(waited.elapsed(), daypaper::harvest::kDesktopProxyWait.count());
+    EXPECT_EQ(log.matching("connecting directly").size(), 1);
+}
+
+TEST_F(DesktopProxy, TheLookUpEndsWithTheRun) {
+    SilentServer pac;
+    ASSERT_NO_FATAL_FAILURE(setProxySettings({{"org.gnome.system.proxy", "mode", "'auto'"},
+                                              {"org.gnome.system.proxy", "autoconfig-url",
+                                               QString("'http://127.0.0.1:%1/proxy.pac'").arg(pac.port())}}));
+    // Half a second of the run is left: the look-up gets no more.
+    const daypaper::test::RunDeadlineGuard runEnds(std::chrono::steady_clock::now() +
+                                                   std::chrono::milliseconds(500));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(desktopProxy("https://cn.bing.com"), std::nullopt);
+    EXPECT_LT(waited.elapsed(), daypaper::harvest::kDesktopProxyWait.count());
 }
 
 TEST_F(DesktopProxy, TheEnvironmentComesBeforeTheDesktopAsCurlReadsIt) {

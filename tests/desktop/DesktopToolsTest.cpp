@@ -2,6 +2,7 @@
 // background process; the pcmanfm-qt and pcmanfm desktops and feh on a virtual X
 // display), and judged by what the desktop then holds. The pictures lie in a folder
 // whose name holds what a shell or sway could take for syntax.
+#include "platform/DesktopTools.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/RunningProcesses.h"
 #include "tests/support/CiSkip.h"
@@ -284,4 +285,30 @@ TEST_F(DesktopTools, AWindowManagerGetsFehAndAnUnknownDesktopItsHint) {
             EXPECT_FALSE(QFile::exists(home.filePath(planted))) << planted;
         }
     }
+}
+
+TEST(DesktopToolWaits, EndWithTheRun) {
+    using daypaper::platform::runTool;
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    QTemporaryDir folder;
+    const QString started = folder.filePath("started");
+    // A tool that hangs is cut where the run ends, well before its own time-out.
+    {
+        const daypaper::test::RunDeadlineGuard runEnds(steady_clock::now() + milliseconds(300));
+        QElapsedTimer waited;
+        waited.start();
+        const auto run = runTool("sleep", {"60"});
+        ASSERT_TRUE(run.failure.has_value());
+        EXPECT_TRUE(run.failure->startsWith("sleep did not end within")) << run.failure->toStdString();
+        EXPECT_LT(waited.elapsed(), daypaper::platform::kToolTimeoutMs);
+    }
+    // Once it has ended, no tool is started at all.
+    const daypaper::test::RunDeadlineGuard ended(steady_clock::now() - milliseconds(1));
+    for (const auto& failure :
+         {runTool("touch", {started}).failure, daypaper::platform::startCommand("touch", {started}, 3000)}) {
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->endsWith("not started: the run's time is up")) << failure->toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(started));
 }

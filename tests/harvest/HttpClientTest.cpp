@@ -5,6 +5,7 @@
 #include "harvest/TransferLimits.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/Guards.h"
 #include "tests/support/HttpReplies.h"
 
 #include <gtest/gtest.h>
@@ -324,7 +325,7 @@ TEST_F(Http, AReplyFastEnoughButEndlessFailsAtItsTimeLimit) {
 TEST_F(Http, NoCallGoesOnPastTheRunsDeadline) {
     // Well within its own limits, a reply that keeps coming is cut at the run's end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    client.setRunDeadline(deadline);
+    const daypaper::test::RunDeadlineGuard runEnds(deadline);
     server.enqueue(
         {"HTTP/1.1 200 OK\r\nContent-Length: 81920\r\n\r\n", false, 0, QByteArray(2048, 'x'), 40, 500});
     QBuffer stream;

@@ -4,6 +4,7 @@
 // out of scope, also when the test fails half-way.
 #include "harvest/ImageFolder.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/RunDeadline.h"
 #include "threads/Worker.h"
 #include "ui/AddressOpener.h"
 
@@ -131,6 +132,17 @@ public:
     ~LoggingRulesGuard() { QLoggingCategory::setFilterRules({}); }
     LoggingRulesGuard(const LoggingRulesGuard&) = delete;
     LoggingRulesGuard& operator=(const LoggingRulesGuard&) = delete;
+};
+
+// The run's deadline for one test; none again afterwards.
+class RunDeadlineGuard {
+public:
+    explicit RunDeadlineGuard(std::chrono::steady_clock::time_point deadline) {
+        platform::setRunDeadline(deadline);
+    }
+    ~RunDeadlineGuard() { platform::setRunDeadline(std::chrono::steady_clock::time_point::max()); }
+    RunDeadlineGuard(const RunDeadlineGuard&) = delete;
+    RunDeadlineGuard& operator=(const RunDeadlineGuard&) = delete;
 };
 
 }  // namespace daypaper::test
