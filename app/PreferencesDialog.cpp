@@ -203,6 +203,10 @@ void PreferencesDialog::load() {
         say(currentErrorReason());
     }
     const SettingsText file(loadedBytes_);
+    if (const auto why = file.unreadable()) {
+        // Never edited as if it were used: the user is told what to fix.
+        say(QStringLiteral("%1: %2").arg(path_, *why));
+    }
     const auto value = [&file](const QString& key) {
         return file.value(key.section(u'/', 0, 0), key.section(u'/', 1));
     };

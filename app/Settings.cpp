@@ -1,18 +1,19 @@
 #include "app/Settings.h"
 
+#include "app/SettingsText.h"
+
 #include "harvest/CatchUp.h"
 #include "harvest/HttpClient.h"
 #include "harvest/OldPictures.h"
 #include "platform/AddressMask.h"
 #include "platform/ConfigFolder.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/Error.h"
 #include "platform/LogText.h"
 #include "platform/Notifications.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <glib.h>
@@ -73,44 +74,37 @@ public:
     }
 
 private:
+    // By the rules the Preferences dialog edits it by (SettingsText).
     void read() {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return;  // no file: every setting has its default
-        }
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8.decode(file.readAll());
-        if (utf8.hasError() || text.contains(QChar(0))) {
-            warn(0, QStringLiteral("not UTF-8 text; none of its settings are used"));
+        QByteArray bytes;
+        try {
+            bytes = readSettingsBytes(path_);
+        } catch (...) {
+            warn(0, echoed(currentErrorReason()) + QStringLiteral("; none of its settings are used"));
             return;
         }
-        QString section;
-        const QStringList lines = text.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const int number = int(i) + 1;
-            QString line = lines[i];
-            if (line.endsWith(u'\r')) {
-                line.chop(1);
+        const SettingsText text(bytes);
+        if (const auto why = text.unreadable()) {
+            warn(0, *why + QStringLiteral("; none of its settings are used"));
+            return;
+        }
+        using Kind = SettingsText::Line::Kind;
+        for (const SettingsText::Line& line : text.lines()) {
+            switch (line.kind) {
+            case Kind::Key:
+                values_.insert(line.section + u'/' + line.key, {line.value, line.number});
+                break;
+            case Kind::KeyOutsideSection:
+                warn(line.number, echoed(line.key) + QStringLiteral(" is outside any section"));
+                break;
+            case Kind::Unknown:
+                warn(line.number, QStringLiteral("not a section, a key or a comment: ") + echoed(line.text));
+                break;
+            case Kind::Blank:
+            case Kind::Comment:
+            case Kind::Section:
+                break;
             }
-            line = line.trimmed();
-            if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) {
-                continue;
-            }
-            if (line.startsWith(u'[') && line.endsWith(u']')) {
-                section = line.mid(1, line.size() - 2).trimmed();
-                continue;
-            }
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals <= 0) {
-                warn(number, QStringLiteral("not a section, a key or a comment: ") + echoed(line));
-                continue;
-            }
-            const QString key = line.left(equals).trimmed();
-            if (section.isEmpty()) {
-                warn(number, echoed(key) + QStringLiteral(" is outside any section"));
-                continue;
-            }
-            values_.insert(section + u'/' + key, {line.mid(equals + 1).trimmed(), number});
         }
     }
 

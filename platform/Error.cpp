@@ -1,8 +1,13 @@
 #include "platform/Error.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace daypaper {
 
 Error::Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString systemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 QString errorText(const std::exception& e) {
     if (const auto* own = dynamic_cast<const Error*>(&e)) {

@@ -25,6 +25,9 @@ public:
     using Error::Error;
 };
 
+// The system's text for the last failed call (errno).
+QString systemErrorText();
+
 // Text of any caught exception, for error boxes.
 QString errorText(const std::exception& e);
 

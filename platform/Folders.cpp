@@ -15,19 +15,13 @@
 
 namespace daypaper::platform {
 
-namespace {
-
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-}  // namespace
-
 void syncFolder(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        throw Error(QStringLiteral("Cannot sync the folder %1: %2").arg(path, systemError()));
+        throw Error(QStringLiteral("Cannot sync the folder %1: %2").arg(path, systemErrorText()));
     }
     const bool synced = ::fsync(fd) == 0;
-    const QString reason = synced ? QString() : systemError();
+    const QString reason = synced ? QString() : systemErrorText();
     ::close(fd);
     if (!synced) {
         throw Error(QStringLiteral("Cannot sync the folder %1: %2").arg(path, reason));
@@ -45,7 +39,7 @@ void makeFolder(const QString& path) {
     }
     // Another process may make the same level at the same moment: that is no failure.
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
-        throw Error(QStringLiteral("Cannot make the folder %1: %2").arg(folder, systemError()));
+        throw Error(QStringLiteral("Cannot make the folder %1: %2").arg(folder, systemErrorText()));
     }
     if (!QFileInfo(folder).isDir()) {
         throw Error(

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,8 +29,6 @@ namespace {
 [[noreturn]] void fail(const QString& path, const QString& reason) {
     throw Error(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
-
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // How old an unlocked temporary file must be before it is taken for a leftover when
 // its writer cannot be asked: on a file system without unnamed files a writer's file
@@ -104,7 +103,7 @@ bool renameUnlessPresent(const QString& path, const QByteArray& from) {
         return false;
     }
     if (errno != EINVAL && errno != ENOSYS) {
-        fail(path, systemError());
+        fail(path, systemErrorText());
     }
     // A file system that cannot rename so: a link is made only where no name is.
     if (::link(from.constData(), to.constData()) == 0) {
@@ -114,7 +113,7 @@ bool renameUnlessPresent(const QString& path, const QByteArray& from) {
     if (errno == EEXIST) {
         return false;
     }
-    fail(path, systemError());
+    fail(path, systemErrorText());
 }
 
 }  // namespace
@@ -154,13 +153,15 @@ bool WholeFileWriter::place(Existing existing) {
         fail(path_, file_.errorString());
     }
     if (::fsync(file_.handle()) != 0) {
-        fail(path_, systemError());
+        fail(path_, systemErrorText());
     }
-    file_.setPermissions(permissions_);
+    if (::fchmod(file_.handle(), mode_ & 07777) != 0) {
+        fail(path_, systemErrorText());
+    }
     const QByteArray temporary = QFile::encodeName(file_.fileName());
     if (existing == Existing::Replace) {
         if (std::rename(temporary.constData(), QFile::encodeName(path_).constData()) != 0) {
-            fail(path_, systemError());
+            fail(path_, systemErrorText());
         }
     } else if (!renameUnlessPresent(path_, temporary)) {
         return false;
@@ -178,11 +179,10 @@ bool WholeFileWriter::place(Existing existing) {
 namespace {
 
 // The write as a whole is one no exit cuts in half.
-bool writeWhole(const QString& path, const QByteArray& bytes, bool replace,
-                QFile::Permissions permissions = kReadableByAll) {
+bool writeWhole(const QString& path, const QByteArray& bytes, bool replace, mode_t mode = kReadableByAll) {
     WriteInProgress noExitNow;
     WholeFileWriter file(path);
-    file.setPermissions(permissions);
+    file.setMode(mode);
     if (file.device().write(bytes) != bytes.size()) {
         fail(path, file.device().errorString());
     }
@@ -195,10 +195,8 @@ bool writeWhole(const QString& path, const QByteArray& bytes, bool replace,
 
 }  // namespace
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, true); }
-
-void writePrivateWholeFile(const QString& path, const QByteArray& bytes) {
-    writeWhole(path, bytes, true, QFile::ReadOwner | QFile::WriteOwner);
+void writeWholeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
+    writeWhole(path, bytes, true, mode);
 }
 
 bool writeNewWholeFile(const QString& path, const QByteArray& bytes) {

@@ -4,22 +4,19 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <sys/types.h>
+
 namespace daypaper::platform {
 
-// 0644: what a whole-file write places a file with, unless asked otherwise.
-inline constexpr QFile::Permissions kReadableByAll =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+// What a whole-file write places a file with, unless asked otherwise.
+inline constexpr mode_t kReadableByAll = 0644;
 
 // Writes bytes to path in one piece: into a temporary file beside it, checked at every
 // step (write, flush, sync to disk) and only then renamed into place, after which the
 // folder is synced too, so that the new name survives a power cut as well as the data.
 // A failure raises an error and leaves whatever was at path before; no exit cuts the
-// write in half.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
-
-// The same for a file only its owner may read or write (0600): one that holds a
-// password.
-void writePrivateWholeFile(const QString& path, const QByteArray& bytes);
+// write in half. The file is placed with the permission bits of mode.
+void writeWholeFile(const QString& path, const QByteArray& bytes, mode_t mode = kReadableByAll);
 
 // The same for a file that must not replace one: written only when no file has the
 // name path as the write ends (a file another process made meanwhile stays as it is,
@@ -39,8 +36,8 @@ public:
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
     QIODevice& device() { return file_; }
-    // The permissions the file is placed with (kReadableByAll unless set).
-    void setPermissions(QFile::Permissions permissions) { permissions_ = permissions; }
+    // The permission bits the file is placed with (kReadableByAll unless set).
+    void setMode(mode_t mode) { mode_ = mode; }
     // Whether a write to device() failed.
     bool failed() const { return file_.error() != QFileDevice::NoError; }
     // The first count bytes written.
@@ -56,7 +53,7 @@ private:
 
     QString path_;
     QTemporaryFile file_;
-    QFile::Permissions permissions_ = kReadableByAll;
+    mode_t mode_ = kReadableByAll;
 };
 
 }  // namespace daypaper::platform

@@ -1,8 +1,8 @@
 #include "ui/PictureLoader.h"
 
 #include "platform/Error.h"
+#include "platform/UserFiles.h"
 #include "ui/MetafileDrawing.h"
-#include "ui/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ QImage readRaster(const QString& path, const char* format, const QSize& size, Qt
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kMaxDecodedMegabytes); });
     QFile file;
-    openRegularFile(path, file);
+    platform::openRegularFile(path, file);
     QImageReader reader(&file, format);
     reader.setDecideFormatFromContent(false);
     const QSize full = reader.size();
@@ -53,7 +53,7 @@ QImage readRaster(const QString& path, const char* format, const QSize& size, Qt
 
 QByteArray readAll(const QString& path) {
     QFile file;
-    openRegularFile(path, file);
+    platform::openRegularFile(path, file);
     return file.readAll();
 }
 

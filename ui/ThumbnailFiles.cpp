@@ -1,21 +1,18 @@
 #include "ui/ThumbnailFiles.h"
 
+#include "platform/Error.h"
 #include "platform/LogText.h"
+#include "platform/UserFiles.h"
 #include "ui/Log.h"
 #include "ui/PictureLoader.h"
-#include "ui/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -44,30 +41,31 @@ QString thumbnailFileOf(const QString& uri, ThumbnailSize size) {
     return cacheFolder(size) + QLatin1Char('/') + QString::fromLatin1(hash.toHex()) + QStringLiteral(".png");
 }
 
+// The largest thumbnail read: a large one of 256 x 256 pixels is far smaller.
+constexpr qint64 kMaxThumbnailBytes = 4 * 1024 * 1024;
+
 // The cached thumbnail, when it was made from this very file. Its keys are read from
 // the image: the reader's own text() splits a key at its first ":". Only a regular
-// file at the thumbnail's own name counts.
+// file at the thumbnail's own name in the cache's private folder counts.
 QImage cachedThumbnail(const QString& thumbnailPath, const QString& uri, const QString& mtime) {
-    QFile file;
+    std::optional<QByteArray> bytes;
     try {
-        openRegularFile(thumbnailPath, file, Links::DoNotFollow);
-    } catch (const std::exception&) {
-        return {};  // none yet, or none to trust: made again
+        bytes = platform::readUserFile(thumbnailPath, kMaxThumbnailBytes, platform::Folder::Private);
+    } catch (const std::exception& error) {
+        // None to trust: made again, and not stored where it could not be trusted.
+        qCDebug(lcThumbnails).noquote()
+            << "cached thumbnail not used:" << platform::logText(QString::fromUtf8(error.what()));
+        return {};
     }
-    QImage cached = QImageReader(&file, "png").read();
+    if (!bytes) {
+        return {};  // none yet
+    }
+    QImage cached = QImage::fromData(*bytes, "png");
     if (cached.text(QString::fromLatin1(kUriKey)) != uri ||
         cached.text(QString::fromLatin1(kMTimeKey)) != mtime) {
         return {};
     }
     return cached;
-}
-
-// Whether path is a folder of this user's own that no one else may enter, and not a
-// link: nobody else can then place a link or a file of theirs among the thumbnails.
-bool privateFolder(const QString& path) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
 }
 
 // The cache's folders, made as private as the standard asks when missing; whether
@@ -77,7 +75,7 @@ bool privateCacheFolder(const QString& folder) {
     QDir().mkpath(QFileInfo(thumbnails).path());
     for (const QString& level : {thumbnails, folder}) {
         QDir().mkdir(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!privateFolder(level)) {
+        if (!platform::isPrivateFolder(level)) {
             return false;
         }
     }
@@ -100,7 +98,7 @@ bool writeThumbnailFile(const QImage& thumbnail, const QString& thumbnailPath, Q
     }
     if (::rename(QFile::encodeName(file.fileName()).constData(),
                  QFile::encodeName(thumbnailPath).constData()) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = systemErrorText();
         return false;
     }
     file.setAutoRemove(false);

@@ -327,7 +327,8 @@ TEST_F(SettingsFile, TheFileIsReadOnceOneWayAndWhatCannotBeReadIsNamedByItsLine)
                     17),
          kCompiledIn,
          {},
-         {file + ": not UTF-8 text; none of its settings are used"}},
+         {file + ": not UTF-8 text (a byte of another encoding, or a zero byte, is in it): save it as UTF-8, "
+                 "or remove the line that holds the byte; none of its settings are used"}},
         {"control characters in a bad line are shown, not sent",
          "[service]\n\x1b]0;owned\x07\n",
          kCompiledIn,

@@ -1,0 +1,98 @@
+#include "platform/UserFiles.h"
+
+#include "platform/Error.h"
+
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace daypaper::platform {
+
+namespace {
+
+// A group of the user's own: their primary group, with no member named besides (the
+// group each user gets on Debian, which a umask of 002 leaves writable).
+bool ownGroup(gid_t group) {
+    const passwd* user = ::getpwuid(::geteuid());
+    const struct group* entry = ::getgrgid(group);
+    return user && entry && user->pw_gid == group && (!entry->gr_mem || !entry->gr_mem[0]);
+}
+
+bool ownFolder(const struct stat& status) {
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & S_IWOTH) == 0 &&
+           ((status.st_mode & S_IWGRP) == 0 || ownGroup(status.st_gid));
+}
+
+}  // namespace
+
+void openRegularFile(const QString& path, QFile& file, Links links) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::DoNotFollow ? O_NOFOLLOW : 0);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags);
+    if (descriptor < 0) {
+        throw Error(QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), systemErrorText()));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw Error(QStringLiteral("%1 is not a regular file").arg(QFileInfo(path).fileName()));
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw Error(QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    }
+}
+
+bool isPrivateFolder(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+std::optional<QByteArray> readUserFile(const QString& path, qint64 maxBytes, Folder folder) {
+    const QString parent = QFileInfo(path).absolutePath();
+    struct stat status {};
+    if (::stat(QFile::encodeName(parent).constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, systemErrorText()));
+    }
+    if (folder == Folder::Private ? !isPrivateFolder(parent) : !ownFolder(status)) {
+        throw Error(QStringLiteral("%1 is not used: its folder is not %2")
+                        .arg(path, folder == Folder::Private
+                                       ? QStringLiteral("private to this user")
+                                       : QStringLiteral("this user's own, or others may write to it")));
+    }
+    QFile file;
+    try {
+        openRegularFile(path, file, folder == Folder::Private ? Links::DoNotFollow : Links::Follow);
+    } catch (const Error&) {
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+            return std::nullopt;
+        }
+        throw;
+    }
+    if (file.size() > maxBytes) {
+        throw Error(QStringLiteral("%1 is not used: it is larger than %2 bytes")
+                        .arg(path, QString::number(maxBytes)));
+    }
+    // It may grow meanwhile: never more than the limit is read.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
+    if (bytes.size() > maxBytes) {
+        throw Error(QStringLiteral("%1 is not used: it is larger than %2 bytes")
+                        .arg(path, QString::number(maxBytes)));
+    }
+    return bytes;
+}
+
+}  // namespace daypaper::platform
