@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/LogText.h"
 #include "platform/Notifications.h"
+#include "platform/UserFiles.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -43,16 +44,23 @@ constexpr qint64 kSignatureBytes = 64;
 
 // The entry's picture when a run before this one stored it whole but could not
 // catalogue it (another daypaper held the catalog): its path, and the entry then names
-// the address it was stored from.
+// the address it was stored from. Only its own download name counts: an earlier form
+// of the name may hold another picture.
 std::optional<QString> storedBefore(const QString& folder, DayEntry& entry) {
     for (QString* url : {&entry.imageUrl, &entry.archiveUrl}) {
         if (url->isEmpty()) {
             continue;
         }
-        QFile file(storedDownloadFile(folder, lastSegment(*url)));
-        if (file.open(QIODevice::ReadOnly) && holdsPicture(file.read(kSignatureBytes))) {
+        const QString path = folder + downloadName(lastSegment(*url));
+        QFile file;
+        try {
+            platform::openRegularFile(path, file);
+        } catch (const Error&) {
+            continue;  // not stored, or nothing a picture is read from
+        }
+        if (holdsPicture(file.read(kSignatureBytes))) {
             entry.imageUrl = *url;
-            return file.fileName();
+            return path;
         }
     }
     return std::nullopt;

@@ -3,12 +3,19 @@
 #include "harvest/DelimitedSplit.h"
 #include "platform/LogText.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace daypaper::harvest {
 
 namespace {
+
+// Hex digits of the digest a replaced name carries: one name in four thousand million
+// shares it.
+constexpr qsizetype kDigestLength = 8;
+// The longest kind's suffix the digest goes before (".jpeg" with its full stop).
+constexpr qsizetype kLongestSuffix = 5;
 
 // A run of file-name characters holding a full stop and three word characters after
 // it; default options keep \w to ASCII letters, digits and the low line.
@@ -24,6 +31,8 @@ bool portable(QChar c) {
            u == u'_' || u == u'-';
 }
 
+// The names pictures were stored under before a digest told apart names that differ
+// only in the characters replaced.
 QString portableName(const QString& name) {
     QString portableText;
     portableText.reserve(name.size());
@@ -55,15 +64,39 @@ QString earlierName(QString name) {
     return name;
 }
 
-QString existingOf(const QString& folder, const QString& name, const QString& earlier) {
+// The name a picture is stored under: its portable name, and when that replaced
+// anything, a short digest of the service's own name before the kind's suffix, so that
+// two names never share a file.
+QString storedName(const QString& name) {
+    const QString portable = portableName(name);
+    if (portable == name) {
+        return name;
+    }
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(kDigestLength));
+    const qsizetype dot = portable.lastIndexOf(u'.');
+    if (dot > 0 && portable.size() - dot <= kLongestSuffix) {
+        return portable.left(dot) + u'-' + digest + portable.mid(dot);
+    }
+    return portable + u'-' + digest;
+}
+
+// The file of name in folder: under its stored name, else under the first earlier form
+// of it a file has; the stored name when none has.
+QString existingOf(const QString& folder, const QString& name) {
     if (name.isEmpty()) {
         return {};
     }
-    const QString path = folder + name;
-    if (earlier == name || QFileInfo::exists(path) || !QFileInfo::exists(folder + earlier)) {
+    const QString path = folder + storedName(name);
+    if (QFileInfo::exists(path)) {
         return path;
     }
-    return folder + earlier;
+    for (const QString& earlier : {portableName(name), earlierName(name)}) {
+        if (QFileInfo::exists(folder + earlier)) {
+            return folder + earlier;
+        }
+    }
+    return path;
 }
 
 QString matchOrSegment(const QString& segment) {
@@ -78,18 +111,19 @@ QString lastSegment(const QString& url) {
     return items.isEmpty() ? QString() : items.last();
 }
 
-QString downloadName(const QString& segment) { return portableName(matchOrSegment(segment)); }
+QString downloadName(const QString& segment) { return storedName(matchOrSegment(segment)); }
 
-QString storedPictureName(const QString& segment) { return portableName(fileNameMatch(segment)); }
+QString storedPictureName(const QString& segment) {
+    const QString name = fileNameMatch(segment);
+    return name.isEmpty() ? QString() : storedName(name);
+}
 
 QString storedDownloadFile(const QString& folder, const QString& segment) {
-    const QString name = matchOrSegment(segment);
-    return existingOf(folder, portableName(name), earlierName(name));
+    return existingOf(folder, matchOrSegment(segment));
 }
 
 QString storedPictureFile(const QString& folder, const QString& segment) {
-    const QString name = fileNameMatch(segment);
-    return existingOf(folder, portableName(name), earlierName(name));
+    return existingOf(folder, fileNameMatch(segment));
 }
 
 }  // namespace daypaper::harvest

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/LogText.h"
+#include "platform/UserFiles.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -25,12 +26,15 @@ std::mutex markLock;
 
 QString markFile() { return platform::stateFolder() + QStringLiteral("/unshown-picture.json"); }
 
+// The mark is a path and a word or two.
+constexpr qint64 kMaxMarkBytes = 64 * 1024;
+
 std::optional<UnshownPicture> readMark() {
-    QFile file(markFile());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = platform::readUsableUserFile(markFile(), kMaxMarkBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    const QJsonObject mark = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject mark = QJsonDocument::fromJson(*bytes).object();
     const QString picture = mark.value(QLatin1String("picture")).toString();
     if (picture.isEmpty()) {
         return std::nullopt;

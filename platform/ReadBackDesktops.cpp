@@ -2,21 +2,30 @@
 
 #include "platform/ConfigFolder.h"
 #include "platform/DesktopTools.h"
+#include "platform/Error.h"
+#include "platform/LogText.h"
 #include "platform/RunDeadline.h"
 #include "platform/RunningProcesses.h"
+#include "platform/UserFiles.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <unistd.h>
 
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace daypaper::platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcReadBack, "daypaper.wallpaper.readback", QtInfoMsg)
 
 // How long a desktop may take to show what its tool handed it.
 constexpr int kReadBackMs = 3000;
@@ -120,10 +129,53 @@ QString lxdeSettings(const QString& profile) {
     return configHome() + QStringLiteral("/pcmanfm/") + profile + QStringLiteral("/desktop-items-0.conf");
 }
 
-// The lines of an LXDE desktop's settings, as pcmanfm writes them (values unescaped).
+// No desktop's settings file is larger.
+constexpr qint64 kMaxDesktopSettingsBytes = 1024 * 1024;
+
+// The lines of an LXDE desktop's settings, as pcmanfm writes them (values unescaped);
+// none when there is no file. Raises when it is not usable.
 QList<QByteArray> lxdeLines(const QString& file) {
-    QFile settings(file);
-    return settings.open(QIODevice::ReadOnly) ? settings.readAll().split('\n') : QList<QByteArray>();
+    return readUserFile(file, kMaxDesktopSettingsBytes).value_or(QByteArray()).split('\n');
+}
+
+// The wallpaper and its mode in an LXQt desktop's settings, as pcmanfm-qt writes them
+// (Qt's own format); empty when there is no file. Raises when it is not usable. Read
+// from a copy: QSettings would open whatever is planted at the name.
+std::pair<QString, QString> lxqtWallpaperAndMode(const QString& file) {
+    const std::optional<QByteArray> bytes = readUserFile(file, kMaxDesktopSettingsBytes);
+    if (!bytes) {
+        return {};
+    }
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(*bytes) != bytes->size() || !copy.flush()) {
+        throw Error(QStringLiteral("Cannot copy %1: %2").arg(file, copy.errorString()));
+    }
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    return {settings.value(QStringLiteral("Desktop/Wallpaper")).toString(),
+            settings.value(QStringLiteral("Desktop/WallpaperMode")).toString()};
+}
+
+// Asks shows until it holds, within kReadBackMs; a settings file that is not usable
+// ends the asking with its reason.
+std::optional<QString> notShownWithin(const QString& program, const QString& file,
+                                      const std::function<bool()>& shows) {
+    std::optional<QString> unusable;
+    const bool shown = shownWithin([&] {
+        try {
+            return shows();
+        } catch (const Error& error) {
+            unusable = error.message();
+            return true;
+        }
+    });
+    if (unusable) {
+        return QStringLiteral("%1's desktop cannot be read back: %2").arg(program, *unusable);
+    }
+    if (!shown) {
+        return QStringLiteral("%1's desktop did not take the picture (%2 does not name it)")
+            .arg(program, file);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -181,14 +233,12 @@ std::optional<QString> applyOnLxqt(const QString& path) {
     }
     const QString file = lxqtSettings(handed.profile);
     QString mode;
-    const bool named = shownWithin([&] {
-        const QSettings settings(file, QSettings::IniFormat);
-        mode = settings.value(QStringLiteral("Desktop/WallpaperMode")).toString();
-        return settings.value(QStringLiteral("Desktop/Wallpaper")).toString() == path;
-    });
-    if (!named) {
-        return QStringLiteral("pcmanfm-qt's desktop did not take the picture (%1 does not name it)")
-            .arg(file);
+    if (auto failure = notShownWithin(QStringLiteral("pcmanfm-qt"), file, [&] {
+            QString shown;
+            std::tie(shown, mode) = lxqtWallpaperAndMode(file);
+            return shown == path;
+        })) {
+        return failure;
     }
     if (mode == QLatin1String("none") || mode == QLatin1String("color")) {
         return QStringLiteral(
@@ -207,11 +257,7 @@ std::optional<QString> applyOnLxde(const QString& path) {
     }
     const QString file = lxdeSettings(handed.profile);
     const QByteArray line = "wallpaper=" + QFile::encodeName(path);
-    const bool named = shownWithin([&] { return lxdeLines(file).contains(line); });
-    if (!named) {
-        return QStringLiteral("pcmanfm's desktop did not take the picture (%1 does not name it)").arg(file);
-    }
-    return std::nullopt;
+    return notShownWithin(QStringLiteral("pcmanfm"), file, [&] { return lxdeLines(file).contains(line); });
 }
 
 std::optional<QString> lxqtWallpaper() {
@@ -219,9 +265,12 @@ std::optional<QString> lxqtWallpaper() {
     if (!profile) {
         return std::nullopt;
     }
-    return QSettings(lxqtSettings(*profile), QSettings::IniFormat)
-        .value(QStringLiteral("Desktop/Wallpaper"))
-        .toString();
+    try {
+        return lxqtWallpaperAndMode(lxqtSettings(*profile)).first;
+    } catch (const Error& error) {
+        qCWarning(lcReadBack).noquote() << "pcmanfm-qt's wallpaper not known:" << logText(error.message());
+        return std::nullopt;
+    }
 }
 
 std::optional<QString> lxdeWallpaper() {
@@ -229,7 +278,14 @@ std::optional<QString> lxdeWallpaper() {
     if (!profile) {
         return std::nullopt;
     }
-    for (const QByteArray& line : lxdeLines(lxdeSettings(*profile))) {
+    QList<QByteArray> lines;
+    try {
+        lines = lxdeLines(lxdeSettings(*profile));
+    } catch (const Error& error) {
+        qCWarning(lcReadBack).noquote() << "pcmanfm's wallpaper not known:" << logText(error.message());
+        return std::nullopt;
+    }
+    for (const QByteArray& line : lines) {
         if (line.startsWith("wallpaper=")) {
             return QFile::decodeName(line.mid(10));
         }

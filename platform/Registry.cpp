@@ -3,6 +3,7 @@
 #include "platform/ConfigFolder.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/UserFiles.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -34,6 +35,13 @@ QString RegistryKey::currentUserHive() {
     return hive;
 }
 
+namespace {
+
+// No value the program keeps is longer: a path, a number.
+constexpr qint64 kMaxValueBytes = 64 * 1024;
+
+}  // namespace
+
 std::optional<RegistryKey> RegistryKey::openCurrentUser(const QString& keyPath) {
     const QStringList parts = keyPath.split(u'\\', Qt::SkipEmptyParts);
     for (const QString& part : parts) {
@@ -62,11 +70,11 @@ void RegistryKey::writeString(const QString& name, const QString& data) const {
 }
 
 std::optional<QString> RegistryKey::readString(const QString& name) const {
-    QFile file(folder_ + u'/' + name);
-    if (!isPlainName(name) || !file.open(QIODevice::ReadOnly)) {
+    if (!isPlainName(name)) {
         return std::nullopt;
     }
-    return QString::fromUtf8(file.readAll());
+    const std::optional<QByteArray> data = readUsableUserFile(folder_ + u'/' + name, kMaxValueBytes);
+    return data ? std::optional(QString::fromUtf8(*data)) : std::nullopt;
 }
 
 }  // namespace daypaper::platform

@@ -1,8 +1,10 @@
 #include "platform/UserFiles.h"
 
 #include "platform/Error.h"
+#include "platform/LogText.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,6 +18,8 @@
 namespace daypaper::platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcFiles, "daypaper.files", QtInfoMsg)
 
 // A group of the user's own: their primary group, with no member named besides (the
 // group each user gets on Debian, which a umask of 002 leaves writable).
@@ -73,11 +77,11 @@ std::optional<QByteArray> readUserFile(const QString& path, qint64 maxBytes, Fol
     QFile file;
     try {
         openRegularFile(path, file, folder == Folder::Private ? Links::DoNotFollow : Links::Follow);
-    } catch (const Error&) {
+    } catch (const Error& error) {
         if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
             return std::nullopt;
         }
-        throw;
+        throw Error(QStringLiteral("%1 is not used: %2").arg(path, error.message()));
     }
     if (file.size() > maxBytes) {
         throw Error(QStringLiteral("%1 is not used: it is larger than %2 bytes")
@@ -93,6 +97,15 @@ std::optional<QByteArray> readUserFile(const QString& path, qint64 maxBytes, Fol
                         .arg(path, QString::number(maxBytes)));
     }
     return bytes;
+}
+
+std::optional<QByteArray> readUsableUserFile(const QString& path, qint64 maxBytes, Folder folder) {
+    try {
+        return readUserFile(path, maxBytes, folder);
+    } catch (const Error& error) {
+        qCWarning(lcFiles).noquote() << "not usable:" << logText(error.message());
+        return std::nullopt;
+    }
 }
 
 }  // namespace daypaper::platform

@@ -31,4 +31,9 @@ bool isPrivateFolder(const QString& path);
 // there is no file; raises an error naming the file and why it is not usable otherwise.
 std::optional<QByteArray> readUserFile(const QString& path, qint64 maxBytes, Folder folder = Folder::Own);
 
+// The same for a caller that goes on without the file: one that is not usable is said
+// in the log (daypaper.files) and read as none.
+std::optional<QByteArray> readUsableUserFile(const QString& path, qint64 maxBytes,
+                                             Folder folder = Folder::Own);
+
 }  // namespace daypaper::platform

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace daypaper::ui {
@@ -38,7 +39,8 @@ Thumbnails::~Thumbnails() {
 
 QPixmap Thumbnails::thumbnail(const QString& path, int row, qreal ratio) {
     const QString key = QString::number(ratio) + QLatin1Char(' ') + path;
-    if (const QPixmap* kept = kept_.object(key)) {
+    shown(key);
+    if (const auto kept = kept_.constFind(key); kept != kept_.cend()) {
         return *kept;
     }
     if (!asked_.contains(key)) {
@@ -52,16 +54,26 @@ QPixmap Thumbnails::thumbnail(const QString& path, int row, qreal ratio) {
     return {};
 }
 
+void Thumbnails::shown(const QString& key) { lastShown_[key] = ++shownCount_; }
+
+void Thumbnails::forget(const QString& key) {
+    kept_.remove(key);
+    if (!asked_.contains(key)) lastShown_.remove(key);
+}
+
 void Thumbnails::forgetMissing() {
     for (const QString& key : kept_.keys()) {
-        if (kept_.object(key)->isNull()) kept_.remove(key);
+        if (kept_.value(key).isNull()) forget(key);
     }
 }
 
 void Thumbnails::dropUnwanted() {
     std::erase_if(waiting_, [this](const Request& request) {
         const bool drop = !wanted_(request.path, request.row);
-        if (drop) asked_.remove(request.key);
+        if (drop) {
+            asked_.remove(request.key);
+            forget(request.key);
+        }
         return drop;
     });
 }
@@ -73,6 +85,7 @@ void Thumbnails::startWaiting() {
         if (!wanted_(request.path, request.row)) {
             // Scrolled past: asked again if it is shown again.
             asked_.remove(request.key);
+            forget(request.key);
             continue;
         }
         ++making_;
@@ -105,7 +118,21 @@ void Thumbnails::made(const Request& request, const QImage& image) {
     asked_.remove(request.key);
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(request.ratio);
-    kept_.insert(request.key, new QPixmap(pixmap));
+    kept_.insert(request.key, pixmap);
+    if (!lastShown_.contains(request.key)) shown(request.key);
+    if (kept_.size() > kKept) {
+        // A few hundred to look through, once a thumbnail.
+        QString oldest;
+        quint64 oldestShown = std::numeric_limits<quint64>::max();
+        for (auto kept = kept_.cbegin(); kept != kept_.cend(); ++kept) {
+            const quint64 when = lastShown_.value(kept.key());
+            if (when < oldestShown) {
+                oldestShown = when;
+                oldest = kept.key();
+            }
+        }
+        forget(oldest);
+    }
     if (!pixmap.isNull()) {
         Q_EMIT ready(request.path, request.row);
     }

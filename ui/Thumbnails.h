@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCache>
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
@@ -64,11 +64,18 @@ private:
     void startWaiting();
     void dropUnwanted();
     void made(const Request& request, const QImage& image);
+    // Marks key as shown now.
+    void shown(const QString& key);
+    // Forgets what is known of key but that it is waiting or being made.
+    void forget(const QString& key);
 
     Wanted wanted_;
     Maker make_;
-    // A null pixmap stands for a picture that has none.
-    QCache<QString, QPixmap> kept_{kKept};
+    // A null pixmap stands for a picture that has none. The one shown least recently
+    // goes first, whenever its thumbnail was made.
+    QHash<QString, QPixmap> kept_;
+    QHash<QString, quint64> lastShown_;  // of those kept or asked for
+    quint64 shownCount_ = 0;
     std::deque<Request> waiting_;
     QSet<QString> asked_;  // waiting or being made
     int making_ = 0;

@@ -389,6 +389,24 @@ TEST_F(Download, APictureAnEarlierRunStoredWholeIsCataloguedWithoutFetchingItAga
     EXPECT_EQ(wallpaperValue("Wallpaper"), imageFolder() + "OHR.Kept_1920x1080.jpg");
 }
 
+TEST_F(Download, APictureWhoseSafeNameOnlyAnotherMatchesIsFetchedAndKeptApart) {
+    const daypaper::test::WallpaperCommandGuard desktop({"true"});
+    const QByteArray second("\xFF\xD8\xFF\xE0 the next day", 18);
+    server.enqueue({picture()});
+    server.enqueue({picture(second)});
+    const QString paths[] = {server.url("/th?id=OHR.Übung_ROW1_1920x1080.jpg"),
+                             server.url("/th?id=OHR.Ëbung_ROW1_1920x1080.jpg")};
+    for (const QString& path : paths) {
+        EXPECT_EQ(downloadPicture(http, host, entryAt(path)), DownloadOutcome::Done) << path.toStdString();
+    }
+    EXPECT_EQ(server.requests().size(), 2u) << "the second day is fetched, not taken for the first";
+    const QStringList files = imageFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    QFile shown(wallpaperValue("Wallpaper"));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll(), second);
+}
+
 TEST_F(Download, TwoDownloadsOfOnePictureAnnounceItOnce) {
     const daypaper::test::WallpaperCommandGuard desktop({"true"});
     // Each notification sent says, without a bus, that it was not shown.

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -243,6 +245,26 @@ TEST_F(ThumbnailCache, IsWrittenOnlyIntoFoldersOfTheUsersOwnThatNoOneElseEnters)
     }
 }
 
+TEST_F(ThumbnailCache, IsReadOnlyFromFoldersNoOneElseEnters) {
+    const QString picture = pictures.filePath("sea.jpg");
+    writePicture(picture, 640, 360);
+    const QString stored = thumbnailFilePath(picture, ThumbnailSize::Normal);
+    const QString folder = QFileInfo(stored).path();
+    // What another user could place where the cache's folder leads: a thumbnail with
+    // the very keys of the picture.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::setPermissions(
+        elsewhere.path(), QFile::permissions(elsewhere.path()) | QFile::WriteOther | QFile::ExeOther));
+    QImage planted(16, 9, QImage::Format_RGB32);
+    planted.fill(Qt::blue);
+    planted.setText("Thumb::URI", QString::fromLatin1(QUrl::fromLocalFile(picture).toEncoded()));
+    planted.setText("Thumb::MTime", QString::number(QFileInfo(picture).lastModified().toSecsSinceEpoch()));
+    ASSERT_TRUE(planted.save(elsewhere.filePath(QFileInfo(stored).fileName()), "png"));
+    ASSERT_TRUE(makePrivateFolder(QFileInfo(folder).path() + "/large"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    EXPECT_EQ(sharedThumbnail(picture, ThumbnailSize::Normal).size(), QSize(128, 72)) << "made, not planted";
+}
+
 TEST_F(ThumbnailCache, NothingButRegularFilesIsReadAndNothingReadBlocks) {
     const QString fifoPicture = pictures.filePath("fifo.jpg");
     ASSERT_NO_FATAL_FAILURE(makeFifo(fifoPicture));
@@ -386,10 +408,17 @@ TEST(ThumbnailsShown, AFewAreMadeAtOnceAndOnlyThoseStillShownWhenTheirTurnComes)
     EXPECT_TRUE(waitFor([&] { return !thumbnails.thumbnail("/p/2.jpg", 0, 1.0).isNull(); }));
 }
 
-TEST(ThumbnailsShown, OnlyTheLastFewHundredAreKept) {
+TEST(ThumbnailsShown, OnlyTheLastFewHundredShownAreKept) {
     std::atomic<int> calls{0};
+    const int pictures = Thumbnails::kKept + 10;
+    // The first one shown is made last: kept by when it was shown, it still goes first.
     Thumbnails thumbnails([](const QString&, int) { return true; }, nullptr,
-                          [&](const QString&, const QSize& pixels) {
+                          [&](const QString& path, const QSize& pixels) {
+                              if (path == "/p/0.jpg") {
+                                  const QDeadlineTimer bound(10000);
+                                  while (calls < pictures - 1 && !bound.hasExpired())
+                                      QThread::msleep(1);
+                              }
                               ++calls;
                               QImage image(pixels, QImage::Format_RGB32);
                               image.fill(Qt::red);
@@ -397,7 +426,6 @@ TEST(ThumbnailsShown, OnlyTheLastFewHundredAreKept) {
                           });
     int ready = 0;
     QObject::connect(&thumbnails, &Thumbnails::ready, [&] { ++ready; });
-    const int pictures = Thumbnails::kKept + 10;
     for (int i = 0; i < pictures; ++i) {
         thumbnails.thumbnail(QString("/p/%1.jpg").arg(i), 0, 1.0);
     }
