@@ -2,15 +2,20 @@
 
 #include "platform/ConfigFolder.h"
 #include "platform/DataPlaces.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/ProgramFile.h"
+#include "platform/UserFiles.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
+
+#include <glib.h>
+
+#include <memory>
 
 namespace daypaper::app {
 
@@ -53,20 +58,6 @@ std::optional<QString> step(const QStringList& arguments) {
     return std::nullopt;
 }
 
-// A word of a desktop entry's Exec: in double quotes, with the characters the
-// desktop entry standard reserves there escaped, then escaped again as any entry value is.
-QString execWord(const QString& path) {
-    QString quoted;
-    for (const QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') {
-            quoted += u'\\';
-        }
-        quoted += c;
-    }
-    QString word = u'"' + quoted + u'"';
-    return word.replace(u'\\', QStringLiteral("\\\\"));
-}
-
 }  // namespace
 
 TimerState dailyTimerState() {
@@ -102,12 +93,31 @@ QString autostartEntryPath() {
 }
 
 bool startsAtLogin() {
-    const QString path = autostartEntryPath();
-    if (!QFileInfo(path).isFile()) {
+    // An entry is a few lines.
+    const std::optional<QByteArray> bytes = platform::readUsableUserFile(autostartEntryPath(), 64 * 1024);
+    if (!bytes) {
         return false;
     }
-    const QSettings entry(path, QSettings::IniFormat);
-    return entry.value(QStringLiteral("Desktop Entry/Hidden")).toString() != QLatin1String("true");
+    // Read as the session that starts it reads it.
+    const std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> entry(g_key_file_new(), g_key_file_free);
+    if (!g_key_file_load_from_data(entry.get(), bytes->constData(), gsize(bytes->size()), G_KEY_FILE_NONE,
+                                   nullptr)) {
+        return false;
+    }
+    return !g_key_file_get_boolean(entry.get(), "Desktop Entry", "Hidden", nullptr);
+}
+
+QByteArray autostartEntry(const QString& program, const QString& catalogFolder) {
+    return platform::desktopEntryText(
+        {{QStringLiteral("Type"), QStringLiteral("Application")},
+         {QStringLiteral("Name"), QStringLiteral("daypaper")},
+         {QStringLiteral("Comment"),
+          QStringLiteral("Fetches the picture of the day at login and makes it your wallpaper")},
+         {QStringLiteral("Icon"), QStringLiteral("daypaper")},
+         {QStringLiteral("Exec"), platform::execLine(program)},
+         {QStringLiteral("Path"), catalogFolder},
+         {QStringLiteral("Terminal"), QStringLiteral("false")},
+         {QStringLiteral("X-GNOME-Autostart-enabled"), QStringLiteral("true")}});
 }
 
 std::optional<QString> setStartAtLogin(bool on) {
@@ -119,17 +129,11 @@ std::optional<QString> setStartAtLogin(bool on) {
             }
             return std::nullopt;
         }
-        const QString folder = QFileInfo(platform::catalogFile()).absolutePath();
-        const QString entry =
-            QStringLiteral(
-                "[Desktop Entry]\nType=Application\nName=daypaper\n"
-                "Comment=Fetches the picture of the day at login and makes it your wallpaper\n"
-                "Icon=daypaper\nExec=%1\nPath=%2\nTerminal=false\n"
-                "X-GNOME-Autostart-enabled=true\n")
-                .arg(execWord(platform::programFilePath()),
-                     QString(folder).replace(u'\\', QStringLiteral("\\\\")));
+        // The folder the installed entry starts in, where logins find the catalog.
+        const QByteArray entry =
+            autostartEntry(platform::programFilePath(), platform::installedCatalogFolder());
         platform::makeFolder(QFileInfo(path).path());
-        platform::writeWholeFile(path, entry.toUtf8());
+        platform::writeWholeFile(path, entry);
     } catch (...) {
         return currentErrorReason();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -23,8 +24,12 @@ std::optional<QString> setDailyTimer(bool on);
 QString autostartEntryPath();
 bool startsAtLogin();
 
-// Writes the entry (the running program, started in the catalog's folder) or removes
-// it. Nothing when done, else why not.
+// The entry that starts program at login in catalogFolder. Raises an error when a
+// value holds a control character (no entry could carry it as it is).
+QByteArray autostartEntry(const QString& program, const QString& catalogFolder);
+
+// Writes the entry (the running program, started in the catalog's folder the
+// installed entry starts in) or removes it. Nothing when done, else why not.
 std::optional<QString> setStartAtLogin(bool on);
 
 }  // namespace daypaper::app

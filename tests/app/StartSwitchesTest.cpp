@@ -4,8 +4,10 @@
 // it runs: the two never run at once.
 #include "app/PreferencesDialog.h"
 #include "app/StartSwitches.h"
+#include "platform/Error.h"
 #include "tests/app/PreferencesFixture.h"
 #include "tests/support/CiSkip.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +68,42 @@ TEST_F(StartSwitches, TheDailyTimerAndTheStartAtLoginSwitchWhatSystemdAndTheAuto
             EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
         }
     }
+}
+
+TEST(StartAtLoginEntry, GlibStartsTheProgramOfAnyFolderAndNoFolderNameWritesAKey) {
+    QTemporaryDir root;
+    // A folder name that quotes, expands and holds field codes.
+    const QString folder = root.filePath("bin%f x \"q\" $HOME `id` back\\slash 'it' ü");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + "/daypaper";
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\npwd > \"$0.started-in\"\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+    const QString catalogFolder = root.filePath("catalog %d");
+    ASSERT_TRUE(QDir().mkpath(catalogFolder));
+    const QString entry = root.filePath("daypaper.desktop");
+    {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(daypaper::app::autostartEntry(program, catalogFolder));
+    }
+    // GLib reads the entry and starts it as a session starts it at login.
+    QProcess launch;
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.start("gio", {"launch", entry});
+    ASSERT_TRUE(launch.waitForFinished(10000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    QFile started(program + ".started-in");
+    ASSERT_TRUE(daypaper::test::waitFor([&] { return started.exists(); }, 10000)) << "the program ran";
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(started.readAll()).trimmed(), catalogFolder) << "in the catalog's folder";
+
+    // A line break in the folder's name would write keys of its own: refused.
+    const QString injected =
+        root.filePath("x\nExec=/bin/touch " + root.filePath("PWNED") + "\nX-Junk=") + "/daypaper";
+    EXPECT_THROW(daypaper::app::autostartEntry(injected, catalogFolder), daypaper::Error);
+    EXPECT_THROW(daypaper::app::autostartEntry(program, catalogFolder + "\n"), daypaper::Error);
 }
