@@ -5,6 +5,7 @@
 #include "harvest/FileNaming.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -49,6 +50,13 @@ bool standsIn(const QString& name, const QString& text) {
     return name.isEmpty();
 }
 
+// The name without the digest a name whose characters were replaced carries before
+// its kind's suffix.
+QString withoutDigest(const QString& name) {
+    static const QRegularExpression digest(QStringLiteral("-[0-9a-f]{8}(?=(\\.[^.]{0,4})?$)"));
+    return QString(name).remove(digest);
+}
+
 void checkNameRules(const QString& url) {
     const QString segment = lastSegment(url);
     const QString download = downloadName(segment);
@@ -57,7 +65,7 @@ void checkNameRules(const QString& url) {
     if (!stored.isEmpty()) {
         // A picture stored by the download is found again from its address.
         FUZZ_CHECK(stored == download);
-        FUZZ_CHECK(standsIn(stored, segment));
+        FUZZ_CHECK(standsIn(stored, segment) || standsIn(withoutDigest(stored), segment));
     }
 }
 
