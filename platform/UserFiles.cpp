@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <vector>
 
 namespace daypaper::platform {
 
@@ -23,9 +23,16 @@ Q_LOGGING_CATEGORY(lcFiles, "daypaper.files", QtInfoMsg)
 
 // A group of the user's own: their primary group, with no member named besides (the
 // group each user gets on Debian, which a umask of 002 leaves writable).
+// Asked on any thread: the re-entrant look-ups, into buffers of their own.
 bool ownGroup(gid_t group) {
-    const passwd* user = ::getpwuid(::geteuid());
-    const struct group* entry = ::getgrgid(group);
+    std::vector<char> userBuffer(16384);
+    std::vector<char> groupBuffer(65536);
+    passwd userEntry{};
+    struct group groupEntry {};
+    passwd* user = nullptr;
+    struct group* entry = nullptr;
+    ::getpwuid_r(::geteuid(), &userEntry, userBuffer.data(), userBuffer.size(), &user);
+    ::getgrgid_r(group, &groupEntry, groupBuffer.data(), groupBuffer.size(), &entry);
     return user && entry && user->pw_gid == group && (!entry->gr_mem || !entry->gr_mem[0]);
 }
 
