@@ -313,14 +313,15 @@ void PreferencesDialog::say(const QString& problem, bool offerReload) {
 std::optional<QString> PreferencesDialog::save() {
     const std::map<QString, std::optional<QString>> values = wanted();
     SettingsText file(loadedBytes_);
-    bool changed = false;
-    for (const QString& key : kKeys) {
-        if (values.at(key) != loaded_.at(key)) {
-            file.setValue(key.section(u'/', 0, 0), key.section(u'/', 1), values.at(key));
-            changed = true;
-        }
-    }
     try {
+        // A file the program does not read refuses every change, with its reason.
+        bool changed = false;
+        for (const QString& key : kKeys) {
+            if (values.at(key) != loaded_.at(key)) {
+                file.setValue(key.section(u'/', 0, 0), key.section(u'/', 1), values.at(key));
+                changed = true;
+            }
+        }
         if (changed) {
             writeSettingsBytes(path_, file);
         }

@@ -9,11 +9,11 @@
 
 namespace daypaper::platform {
 
-// The one writer of the desktop entries the program writes, as the Desktop Entry
-// Specification reads them.
+// The one writer of the desktop entries the program writes, as GLib, systemd and every
+// desktop's session read them.
 
 // An Exec value that starts program with arguments: every word in double quotes with
-// the characters the specification reserves there escaped, and "%" doubled. GLib and
+// the characters reserved there ("\"", "`", "$", "\\") escaped, and "%" doubled. GLib and
 // systemd look for the first word as a file before they turn "%%" into "%", so a
 // program whose path holds "%" is started through env, which they find.
 QString execLine(const QString& program, const QStringList& arguments = {});

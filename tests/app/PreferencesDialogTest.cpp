@@ -144,6 +144,20 @@ TEST_F(Preferences, AFileThatCannotBeWrittenIsSaidAndTheDialogStays) {
     EXPECT_EQ(field<QSpinBox>(dialog, "catchUp")->value(), 2) << "what the user set is still there";
 }
 
+TEST_F(Preferences, AFileTheProgramDoesNotReadIsSaidAndNeverEdited) {
+    // One byte of Latin-1: the program reads none of the file.
+    const QByteArray latin1 = "# caf\xE9\n[picture]\nkeep-days=7\n";
+    write(latin1);
+    PreferencesDialog dialog(path, "https://cn.bing.com");
+    EXPECT_TRUE(field<QLabel>(dialog, "problem")->text().contains("not UTF-8")) << "said when it opens";
+    field<QSpinBox>(dialog, "catchUp")->setValue(2);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(field<QLabel>(dialog, "problem")->text().contains("not UTF-8"))
+        << field<QLabel>(dialog, "problem")->text().toStdString();
+    EXPECT_EQ(read(), latin1);
+}
+
 TEST_F(Preferences, EveryFieldHasANameAScreenReaderReadsAndAMnemonicThatReachesIt) {
     PreferencesDialog dialog(path, "https://cn.bing.com");
     QStringList mnemonics;
