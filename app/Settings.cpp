@@ -120,27 +120,17 @@ enum class Secret { No, Yes };
 // alone when it may hold a secret (GLib's message quotes the value).
 std::optional<QString> desktopEntryValue(const SettingsFile& file, const QString& key, const RawValue& raw,
                                          Secret secret = Secret::No) {
-    const QByteArray entry = "[v]\nv=" + raw.text.toUtf8() + '\n';
-    const GlibOwned<GKeyFile> keys(g_key_file_new(), g_key_file_free);
-    GError* error = nullptr;
-    gchar* value = nullptr;
-    if (g_key_file_load_from_data(keys.get(), entry.constData(), gsize(entry.size()), G_KEY_FILE_NONE,
-                                  &error)) {
-        value = g_key_file_get_string(keys.get(), "v", "v", &error);
+    QString why;
+    std::optional<QString> value = readValue(raw.text, &why);
+    if (!value) {
+        file.warn(raw.line, secret == Secret::Yes
+                                ? QStringLiteral("%1 cannot be read (the value is not shown: it may hold a "
+                                                 "password)")
+                                      .arg(key)
+                                : QStringLiteral("%1 \"%2\" cannot be read: %3")
+                                      .arg(key, echoed(raw.text), echoed(why, raw.text)));
     }
-    const GlibOwned<gchar> owned(value, [](gchar* text) { g_free(text); });
-    const GlibOwned<GError> failure(error, g_error_free);
-    if (failure) {
-        file.warn(raw.line,
-                  secret == Secret::Yes
-                      ? QStringLiteral("%1 cannot be read (the value is not shown: it may hold a "
-                                       "password)")
-                            .arg(key)
-                      : QStringLiteral("%1 \"%2\" cannot be read: %3")
-                            .arg(key, echoed(raw.text), echoed(QString::fromUtf8(error->message), raw.text)));
-        return std::nullopt;
-    }
-    return QString::fromUtf8(value);
+    return value;
 }
 
 // A key's value as the file gives it (with its line) and as a desktop entry reads it;

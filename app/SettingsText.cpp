@@ -35,22 +35,6 @@ QString escaped(const QString& value) {
     return QString::fromUtf8(text.get());
 }
 
-std::optional<QString> unescaped(const QString& raw) {
-    const QByteArray entry = "[v]\nv=" + raw.toUtf8() + '\n';
-    const std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> keys(g_key_file_new(), g_key_file_free);
-    if (!g_key_file_load_from_data(keys.get(), entry.constData(), gsize(entry.size()), G_KEY_FILE_NONE,
-                                   nullptr)) {
-        return std::nullopt;
-    }
-    gchar* value = g_key_file_get_string(keys.get(), "v", "v", nullptr);
-    if (!value) {
-        return std::nullopt;
-    }
-    const QString text = QString::fromUtf8(value);
-    g_free(value);
-    return text;
-}
-
 // The file a link at path names, followed to its end (a dotfiles link is written
 // through); path itself when it is no link.
 QString writtenFile(const QString& path) {
@@ -82,6 +66,26 @@ mode_t umaskMode() {
 }
 
 }  // namespace
+
+std::optional<QString> readValue(const QString& raw, QString* why) {
+    const QByteArray entry = "[v]\nv=" + raw.toUtf8() + '\n';
+    const std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> keys(g_key_file_new(), g_key_file_free);
+    GError* error = nullptr;
+    gchar* value = nullptr;
+    if (g_key_file_load_from_data(keys.get(), entry.constData(), gsize(entry.size()), G_KEY_FILE_NONE,
+                                  &error)) {
+        value = g_key_file_get_string(keys.get(), "v", "v", &error);
+    }
+    const std::unique_ptr<gchar, void (*)(gchar*)> owned(value, [](gchar* text) { g_free(text); });
+    const std::unique_ptr<GError, void (*)(GError*)> failure(error, g_error_free);
+    if (failure) {
+        if (why) {
+            *why = QString::fromUtf8(failure->message);
+        }
+        return std::nullopt;
+    }
+    return QString::fromUtf8(value);
+}
 
 SettingsText::SettingsText(QByteArray bytes) {
     if (bytes.startsWith(kByteOrderMark)) {
@@ -153,7 +157,7 @@ std::optional<QString> SettingsText::value(const QString& section, const QString
             raw = place.line.value;
         }
     }
-    return raw ? unescaped(*raw) : std::nullopt;
+    return raw ? readValue(*raw) : std::nullopt;
 }
 
 void SettingsText::setValue(const QString& section, const QString& key, const std::optional<QString>& value) {

@@ -66,6 +66,10 @@ private:
     std::optional<QString> unreadable_;
 };
 
+// A value as it stands in the file, read as a desktop entry reads it ("\s", "\\", ...);
+// nothing when it cannot be read, and then GLib's reason in why (which may quote raw).
+std::optional<QString> readValue(const QString& raw, QString* why = nullptr);
+
 // Reads the settings file at path as a file in a user-writable place is read (a
 // regular file of bounded size); empty when there is none. Raises an error naming the
 // file when it cannot be read.

@@ -33,17 +33,29 @@ const QByteArray kHandWrittenFile =
     "[unknown]\r\n"
     "a = b\r\n";
 
+// One key set (or removed, without a value) in a file, and the file it then is.
+struct Edit {
+    const char* what;
+    QString section;
+    QString key;
+    std::optional<QString> value;
+    QByteArray expected;
+};
+
+template <std::size_t N>
+void expectEdits(const QByteArray& file, const Edit (&edits)[N]) {
+    for (const Edit& edit : edits) {
+        SettingsText text(file);
+        text.setValue(edit.section, edit.key, edit.value);
+        EXPECT_EQ(text.bytes(), edit.expected) << edit.what;
+        EXPECT_EQ(text.value(edit.section, edit.key), edit.value) << edit.what;
+    }
+}
+
 }  // namespace
 
 TEST(SettingsText, OnlyTheChangedKeysLinesChange) {
-    struct Case {
-        const char* what;
-        QString section;
-        QString key;
-        std::optional<QString> value;
-        QByteArray expected;
-    };
-    const Case cases[] = {
+    const Edit cases[] = {
         {"a key in place", "picture", "keep-days", "7",
          QByteArray(kHandWrittenFile).replace("keep-days=14", "keep-days=7")},
         {"a new key after its section's last one", "picture", "catch-up", "3",
@@ -53,12 +65,7 @@ TEST(SettingsText, OnlyTheChangedKeysLinesChange) {
         {"a key removed", "picture", "size", std::nullopt,
          QByteArray(kHandWrittenFile).replace("size=UHD\r\n", "")},
     };
-    for (const Case& c : cases) {
-        SettingsText text(kHandWrittenFile);
-        text.setValue(c.section, c.key, c.value);
-        EXPECT_EQ(text.bytes(), c.expected) << c.what;
-        EXPECT_EQ(text.value(c.section, c.key), c.value) << c.what;
-    }
+    expectEdits(kHandWrittenFile, cases);
 }
 
 TEST(SettingsText, ValuesAreWrittenAsTheReaderReadsThem) {
@@ -113,26 +120,14 @@ TEST(SettingsText, EveryCopyOfAKeyChangesSoNoOlderValueComesBack) {
     const QByteArray file =
         "[picture]\nkeep-days=7\nsize=UHD\n[network]\nproxy=http://me:oldsecret@old.example\n"
         "[picture]\nkeep-days=30\n[network]\nproxy=http://new.example\n";
-    struct Case {
-        const char* what;
-        QString section;
-        QString key;
-        std::optional<QString> value;
-        QByteArray expected;
-    };
-    const Case cases[] = {
+    const Edit cases[] = {
         {"removed: no copy is left", "picture", "keep-days", std::nullopt,
          "[picture]\nsize=UHD\n[network]\nproxy=http://me:oldsecret@old.example\n[picture]\n[network]\n"
          "proxy=http://new.example\n"},
         {"set: the last copy's line, the others gone", "network", "proxy", "none",
          "[picture]\nkeep-days=7\nsize=UHD\n[network]\n[picture]\nkeep-days=30\n[network]\nproxy=none\n"},
     };
-    for (const Case& c : cases) {
-        SettingsText text(file);
-        text.setValue(c.section, c.key, c.value);
-        EXPECT_EQ(text.bytes(), c.expected) << c.what;
-        EXPECT_EQ(text.value(c.section, c.key), c.value) << c.what;
-    }
+    expectEdits(file, cases);
 }
 
 TEST(SettingsText, TheWriterReadsSectionsAsTheReaderDoes) {
