@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using daypaper::platform::applyDesktopWallpaper;
@@ -219,6 +220,12 @@ TEST_F(DesktopTools, LxqtCountsOnlyWhatItsDesktopHolds) {
     const QSettings settings(lxqtSettings(), QSettings::IniFormat);
     EXPECT_EQ(settings.value("Desktop/Wallpaper").toString(), picture);
     EXPECT_EQ(settings.value("Desktop/WallpaperMode").toString(), "stretch") << "the user's mode stays";
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), picture);
+
+    // A FIFO planted in place of its settings is refused, never waited on.
+    ASSERT_TRUE(QFile::remove(lxqtSettings()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lxqtSettings()).constData(), 0600), 0);
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), std::nullopt);
 }
 
 TEST_F(DesktopTools, LxqtShowingAColourOnlyIsNoSuccess) {
@@ -249,6 +256,14 @@ TEST_F(DesktopTools, LxdeCountsOnlyWhatItsDesktopHolds) {
     const QList<QByteArray> lines = items.readAll().split('\n');
     EXPECT_TRUE(lines.contains("wallpaper=" + QFile::encodeName(picture)));
     EXPECT_TRUE(lines.contains("wallpaper_mode=crop"));
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), picture);
+
+    // A link to a device without end planted in place of its settings is refused, not
+    // read until the memory runs out.
+    items.close();
+    ASSERT_TRUE(items.remove());
+    ASSERT_TRUE(QFile::link("/dev/zero", items.fileName()));
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), std::nullopt);
 
     const auto broken = applyDesktopWallpaper(folder + "/two\nlines.jpg");
     ASSERT_TRUE(broken.has_value());
