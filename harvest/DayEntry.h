@@ -17,9 +17,8 @@ struct DayEntry {
     // The archive's own address when imageUrl asks for another size of the picture:
     // the one stored when that size cannot be fetched.
     QString archiveUrl;
-    // The day its row is dated: the local date of the run for the day's picture (invalid:
-    // the date of the save), and k days before it for the archive's k-th earlier day, so
-    // that one run never dates two of its pictures alike nor leaves a day between them.
+    // The day its row is dated: the picture's own day in its market, the archive's
+    // startdate (invalid: the local date of the save).
     QDate day;
     // The archive's earlier days this run fills in after it ([picture] catch-up), and
     // whether the archive could not give all it was asked for (a later run must).

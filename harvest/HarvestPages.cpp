@@ -32,6 +32,13 @@ std::optional<QString> text(const QJsonObject& day, const char* key) {
                                                                      : std::nullopt;
 }
 
+// An archive day's startdate (yyyymmdd): the picture's own day in its market; invalid
+// when missing or malformed.
+QDate startDate(const QJsonObject& day) {
+    const std::optional<QString> start = text(day, "startdate");
+    return start && start->size() == 8 ? QDate::fromString(*start, QStringLiteral("yyyyMMdd")) : QDate();
+}
+
 }  // namespace
 
 ArchiveEntry parseArchivePage(const QString& page) {
@@ -47,7 +54,7 @@ ArchiveEntry parseArchivePage(const QString& page) {
     }
     const QJsonObject day = first.toObject();
     const QJsonValue urlBase = day.value(QLatin1String("urlbase"));
-    return {url.toVariant().toString(),
+    return {url.toVariant().toString(), startDate(day),
             urlBase.isString() && !urlBase.toString().isEmpty() ? std::optional(urlBase.toString())
                                                                 : std::nullopt,
             text(day, "copyright"), text(day, "title")};
@@ -82,12 +89,11 @@ QList<ArchiveDay> parseEarlierArchiveDays(const QString& page, int pageStart) {
     for (qsizetype place = pageStart == 0 ? 1 : 0; place < images.size(); ++place) {
         const int index = pageStart + int(place);
         const QJsonObject day = images.at(place).toObject();
-        const std::optional<QString> start = text(day, "startdate");
-        const QDate date = start ? QDate::fromString(*start, QStringLiteral("yyyyMMdd")) : QDate();
+        const QDate date = startDate(day);
         const std::optional<QString> url = text(day, "url");
         const std::optional<QString> copyright = text(day, "copyright");
         const std::optional<QString> title = text(day, "title");
-        if (!date.isValid() || start->size() != 8 || !url || !url->startsWith(u'/') || !copyright || !title) {
+        if (!date.isValid() || !url || !url->startsWith(u'/') || !copyright || !title) {
             qCWarning(lcHarvest).noquote()
                 << "earlier day" << index
                 << "of the archive skipped: its startdate, url, copyright or title "

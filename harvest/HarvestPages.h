@@ -23,10 +23,12 @@ HomePage parseHomePage(const QString& page);
 std::optional<QString> parseSnippetPage(const QString& page);
 
 // The first picture of the archive's JSON: its address (images[0].url) and, when the
-// archive gives them, the address without its size (images[0].urlbase), its caption
-// with its credit (copyright) and its title.
+// archive gives them, its own day in its market (startdate; invalid when missing or
+// malformed), the address without its size (images[0].urlbase), its caption with its
+// credit (copyright) and its title.
 struct ArchiveEntry {
     QString url;
+    QDate day;
     std::optional<QString> urlBase;
     std::optional<QString> copyright;
     std::optional<QString> title;

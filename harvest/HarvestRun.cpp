@@ -122,8 +122,7 @@ QString textOf(RunStrings& strings, RunStrings::Name name, const std::optional<Q
 
 DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
                       const QString& serviceBaseAddress) {
-    // The day of the run: the day's picture is dated by it, and the earlier days back
-    // from it.
+    // The user's own day, which the window shows; the pictures are dated by their own.
     const QDate runDay = platform::today();
     host.setLabel(Label::Status, {});
     host.setLabel(Label::File, {});
@@ -133,7 +132,6 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
     // What this run found; a text neither the pages nor the archive gave is the run-wide
     // one as it stands.
     DayEntry entry;
-    entry.day = runDay;
     const QString chosenMarket = market();
     // With a market, the archive gives the texts: the edition's own pages are not read.
     const EditionTexts pages =
@@ -156,6 +154,14 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         strings.set(RunStrings::ImageCaption, entry.caption);
         strings.set(RunStrings::ImageExplain, entry.explain);
     }
+    // A picture's row is dated by its own day in its market, whenever and wherever it is
+    // fetched: one picture a day, no day left out between two stored ones.
+    entry.day = archive.day;
+    if (!entry.day.isValid()) {
+        qCInfo(lcHarvest).noquote() << "the archive gives no startdate for the day's picture: it is dated"
+                                    << "by the local date it is catalogued on";
+    }
+    const QString pictureDay = (entry.day.isValid() ? entry.day : runDay).toString(Qt::ISODate);
     QString imageUrl = archive.url;
     strings.set(RunStrings::ImageUrl, imageUrl);
     const QStringList items = delimitedSplit(imageUrl, u'&');
@@ -182,9 +188,7 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
             earlier.imageUrl = serviceBaseAddress + (parts.isEmpty() ? day.url : parts.first());
             earlier.caption = day.copyright;
             earlier.explain = day.title;
-            // Dated by its place in the archive, not by the market's startdate, whose
-            // day may begin before or after the user's.
-            earlier.day = runDay.addDays(-day.index);
+            earlier.day = day.day;
             setSize(earlier, day.urlBase, serviceBaseAddress);
             entry.earlierDays.push_back(earlier);
         }
@@ -241,7 +245,7 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         }
     }
     if (!stored) {
-        qCInfo(lcHarvest).noquote() << "new picture:" << platform::logText(imageUrl);
+        qCInfo(lcHarvest).noquote() << "new picture of" << pictureDay + u':' << platform::logText(imageUrl);
         DayPicture found = DayPicture::New;
         try {
             if (!catalogHeld) {
@@ -257,7 +261,8 @@ DayPicture runHarvest(HttpClient& http, RunStrings& strings, HarvestHost& host,
         host.armExitTimer();
         return found;
     }
-    qCInfo(lcHarvest).noquote() << "picture already catalogued:" << platform::logText(known);
+    qCInfo(lcHarvest).noquote() << "picture of" << pictureDay
+                                << "already catalogued:" << platform::logText(known);
     host.setLabel(Label::Status, {QT_TRANSLATE_NOOP("daypaper", "已存在"), known});
     host.setLabel(Label::File, {QT_TRANSLATE_NOOP("daypaper", "停止下载")});
     host.recentList();

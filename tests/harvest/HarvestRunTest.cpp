@@ -419,22 +419,28 @@ TEST_F(Harvest, EachFailedStepSaysOnStderrWhichAddressAndWhy) {
         << "the transport's reason";
 }
 
-TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevel) {
+TEST_F(Harvest, ANewOrAKnownPictureIsLoggedAtInfoLevelWithItsOwnDay) {
     daypaper::test::LogRecorder log;
     server.enqueue({htmlReply(kHomePage)});
     server.enqueue({htmlReply(kSnippetPage)});
     server.enqueue({archive("/p.jpg")});
     ASSERT_TRUE(run());
-    EXPECT_EQ(log.lines(), QStringList{"daypaper.harvest info: new picture: " + base() + "/p.jpg"});
+    EXPECT_EQ(
+        log.lines(),
+        (QStringList{"daypaper.harvest info: the archive gives no startdate for the day's picture: it is "
+                     "dated by the local date it is catalogued on",
+                     "daypaper.harvest info: new picture of " +
+                         daypaper::test::testToday().toString(Qt::ISODate) + ": " + base() + "/p.jpg"}));
 
     server.enqueue({htmlReply(kHomePage)});
     server.enqueue({htmlReply(kSnippetPage)});
-    server.enqueue({archive("/p.jpg")});
+    server.enqueue({jsonReply("{\"images\":[{\"startdate\":\"20241030\",\"url\":\"/p.jpg\"}]}")});
     store("p.jpg");
     host.lookupRows = 1;
     ASSERT_TRUE(run());
-    EXPECT_EQ(log.lines().mid(1),
-              QStringList{"daypaper.harvest info: picture already catalogued: " + base() + "/p.jpg"});
+    EXPECT_EQ(
+        log.lines().mid(2),
+        QStringList{"daypaper.harvest info: picture of 2024-10-30 already catalogued: " + base() + "/p.jpg"});
 }
 
 namespace {

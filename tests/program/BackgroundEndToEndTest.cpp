@@ -367,5 +367,5 @@ TEST_F(Background, APictureCataloguedUnderTheOtherSchemeIsNeitherFetchedNorCatal
     EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
     EXPECT_EQ(server.requests().size(), 3u) << "the pages only";
     EXPECT_EQ(catalog.scalar("select group_concat(image) from image"), twin);
-    EXPECT_TRUE(err.contains("picture already catalogued: " + twin)) << err.toStdString();
+    EXPECT_TRUE(err.contains("already catalogued: " + twin)) << err.toStdString();
 }

@@ -159,8 +159,8 @@ TEST_F(CatchUp, FourteenDaysComeFromTwoArchiveAnswersEachDayOnceUnderItsOwnDate)
 }
 
 // The market's newest day one day ahead of the user's (its midnight came first) or
-// one behind: the run's own pictures are dated today, yesterday, the day before.
-TEST_F(CatchUp, ARunDatesItsPicturesOnConsecutiveDaysEndingTodayWhateverTheMarketsDay) {
+// one behind: each picture keeps its own day.
+TEST_F(CatchUp, ARunDatesEachPictureByItsOwnDayWhateverTheMarketsDay) {
     for (const int newest : {-1, 1}) {
         SCOPED_TRACE(newest);
         const std::size_t before = server.requests().size();
@@ -173,8 +173,8 @@ TEST_F(CatchUp, ARunDatesItsPicturesOnConsecutiveDaysEndingTodayWhateverTheMarke
         EXPECT_EQ(targets(before).size(), 4) << targets(before).join(' ').toStdString();
         EXPECT_EQ(catalog.scalar("select group_concat(date || ' ' || image, '|') from "
                                  "(select * from image order by date desc)"),
-                  date(0) + " " + dayUrl(newest) + "|" + date(1) + " " + dayUrl(newest + 1) + "|" + date(2) +
-                      " " + dayUrl(newest + 2));
+                  date(newest) + " " + dayUrl(newest) + "|" + date(newest + 1) + " " + dayUrl(newest + 1) +
+                      "|" + date(newest + 2) + " " + dayUrl(newest + 2));
         ASSERT_EQ(catalog.exec("delete from image"), 0);
         QDir(bin.filePath("image")).removeRecursively();
     }

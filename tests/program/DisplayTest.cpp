@@ -57,7 +57,7 @@ TEST_F(Display, AWaylandOnlySessionGetsTheWindow) {
     env.insert("WAYLAND_DISPLAY", "wayland-daypaper");
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     start(process, {}, env);
-    ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
+    ASSERT_TRUE(waitForLog("already catalogued: " + pictureUrl())) << logged.toStdString();
     // Mapped, not only alive: the compositor shows a top-level window of this process, as
     // large as the buffer it was given. A surface gets its size only from a buffer, and
     // the shell places it only then; once composited, the compositor may let the buffer

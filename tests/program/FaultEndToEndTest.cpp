@@ -3,6 +3,7 @@
 // half written.
 #include "tests/program/EndToEnd.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TestToday.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,8 @@ TEST_F(CatalogHeldElsewhere, TwoWindowsAtOnceBothStoreAndSetThePictureAndSayTheC
     ASSERT_TRUE(waitFor(
         [&] {
             secondLogged += QString::fromUtf8(second.readAllStandardError());
-            return secondLogged.contains("new picture: " + pictureUrl());
+            return secondLogged.contains(
+                "new picture of " + daypaper::test::testToday().toString(Qt::ISODate) + ": " + pictureUrl());
         },
         20000))
         << secondLogged.toStdString();

@@ -49,7 +49,7 @@ TEST_F(HarvestEndToEnd, KnownPictureLeavesTheProgramOpen) {
     servePages();
     start();
     // The run ends there, and a known picture's run arms no exit.
-    ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
+    ASSERT_TRUE(waitForLog("already catalogued: " + pictureUrl())) << logged.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(server.requests().size(), 3u) << "the picture is not fetched again";
 }

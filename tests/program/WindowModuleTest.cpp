@@ -64,7 +64,7 @@ TEST_F(WindowModule, AWindowRunLoadsItsModuleAndTheWindowsLibraries) {
     QProcessEnvironment env = recordingLoads(programEnvironment(home.path()), record);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     start(process, {}, env);
-    ASSERT_TRUE(waitForLog("picture already catalogued: " + pictureUrl())) << logged.toStdString();
+    ASSERT_TRUE(waitForLog("already catalogued: " + pictureUrl())) << logged.toStdString();
     process.kill();
     process.waitForFinished();
 
