@@ -68,8 +68,9 @@ function(expect_units_verified)
     endif()
 endfunction()
 
-# The timer fires at midnight and every four hours after, as systemd reads its
-# schedule: the hours of a day of its elapses are 00, 04, ... 20.
+# The timer fires every four hours of real time, as systemd reads its schedule, on
+# the nights a user's clock goes back or forward too: each elapse four hours (in UTC)
+# after the one before.
 function(expect_schedule_every_four_hours timer)
     file(STRINGS "${timer}" schedule REGEX "^OnCalendar=")
     string(REPLACE "OnCalendar=" "" schedule "${schedule}")
@@ -77,19 +78,33 @@ function(expect_schedule_every_four_hours timer)
     if(NOT analyze)
         return()
     endif()
-    execute_process(COMMAND "${analyze}" calendar --iterations=12 "${schedule}"
-                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    string(REGEX MATCHALL "[0-9]+-[0-9]+-[0-9]+ ([0-9][0-9]):00:00" elapses "${out}")
-    set(hours)
-    foreach(elapse IN LISTS elapses)
-        string(REGEX REPLACE ".* ([0-9][0-9]):00:00" "\\1" hour "${elapse}")
-        list(APPEND hours "${hour}")
+    foreach(night IN ITEMS "Europe/Berlin|2026-10-24 21:30:00 UTC" "Europe/Berlin|2026-03-28 21:30:00 UTC"
+                           "America/New_York|2026-10-31 23:30:00 UTC")
+        string(REPLACE "|" ";" night "${night}")
+        list(GET night 0 zone)
+        list(GET night 1 base)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E env "TZ=${zone}" "${analyze}" calendar --iterations=12
+                                "--base-time=${base}" "${schedule}"
+                        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        string(REGEX MATCHALL "in UTC\\): [A-Za-z]+ [0-9-]+ ([0-9][0-9]):00:00 UTC" elapses "${out}")
+        list(LENGTH elapses count)
+        if(NOT rc EQUAL 0 OR NOT count EQUAL 12)
+            message(FATAL_ERROR "systemd-analyze does not read the timer's schedule (${schedule}): ${out}")
+        endif()
+        set(previous "")
+        foreach(elapse IN LISTS elapses)
+            string(REGEX REPLACE ".* ([0-9][0-9]):00:00 UTC" "\\1" hour "${elapse}")
+            math(EXPR hour "${hour}")
+            if(NOT previous STREQUAL "")
+                math(EXPR expected "(${previous} + 4) % 24")
+                if(NOT hour EQUAL expected)
+                    message(FATAL_ERROR "the timer does not fire every four hours of real time in ${zone} "
+                                        "from ${base} (${schedule}): ${out}")
+                endif()
+            endif()
+            set(previous "${hour}")
+        endforeach()
     endforeach()
-    list(REMOVE_DUPLICATES hours)
-    list(SORT hours)
-    if(NOT rc EQUAL 0 OR NOT hours STREQUAL "00;04;08;12;16;20")
-        message(FATAL_ERROR "the timer does not fire at midnight and every four hours (${schedule}): ${out}")
-    endif()
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
