@@ -32,8 +32,10 @@
 #include "ui/WaitPointer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeySequence>
@@ -387,7 +389,18 @@ void MainWindow::showPictureWindow() {
     pictureWindow_->raise();
 }
 
-void MainWindow::onExitTick() { QCoreApplication::quit(); }
+void MainWindow::onExitTick() {
+    // A dialog or message box still open holds the exit: what the user does there is
+    // never cut off, and the first tick after it closes ends the program.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (QApplication::activeModalWidget() ||
+        std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->isVisible() && qobject_cast<const QDialog*>(window);
+        })) {
+        return;
+    }
+    QCoreApplication::quit();
+}
 
 void MainWindow::setHarvestLabel(harvest::HarvestHost::Label label, const QString& text) {
     using Label = harvest::HarvestHost::Label;

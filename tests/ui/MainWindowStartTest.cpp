@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -196,6 +197,33 @@ TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
     QCoreApplication::exec();
     EXPECT_FALSE(safetyNetFired);
     EXPECT_EQ(ticks, 1);
+}
+
+// Preferences or a message box opened in the first seconds: what the user does there
+// is never cut off; the exit, still due, comes after it closes.
+TEST_F(MainWindowStart, AnOpenDialogHoldsTheExitUntilItCloses) {
+    MainForm form(dm, strings, kNoService);
+    QDialog dialog(&form);
+    bool closedByUser = false;
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        closedByUser = true;
+        dialog.accept();
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        user.start(2500);  // past the exit timer's first ticks
+        dialog.exec();
+    });
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] { QCoreApplication::quit(); });
+    safetyNet.start(20000);
+    form.armExitTimer();
+    QCoreApplication::exec();
+    EXPECT_TRUE(closedByUser) << "the exit timer closed the dialog";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(safetyNet.isActive()) << "the exit never came";
 }
 
 TEST_F(MainWindowStart, HarvestReachesTheLabelsMemoAndMessageBoxThroughTheHandOff) {
