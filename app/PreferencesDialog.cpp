@@ -1,25 +1,36 @@
 #include "app/PreferencesDialog.h"
 
+#include "app/PreferencesForm.h"
 #include "app/Settings.h"
 #include "app/StartSwitches.h"
+#include "harvest/DesktopProxy.h"
 #include "platform/AddressMask.h"
 #include "platform/Error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMap>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace daypaper::app {
@@ -29,6 +40,13 @@ namespace {
 // The markets the archive serves.
 const char* const kMarkets[] = {"zh-CN", "en-US", "en-GB", "en-CA", "en-AU", "en-IN", "ja-JP",
                                 "de-DE", "fr-FR", "fr-CA", "es-ES", "it-IT", "pt-BR"};
+
+// The picture sizes the list names, as the file holds them, with their names.
+const std::pair<const char*, const char*> kSizes[] = {
+    {"archive", QT_TRANSLATE_NOOP("daypaper", "服务给的尺寸")},
+    {"UHD", QT_TRANSLATE_NOOP("daypaper", "超高清 (UHD)")},
+    {"screen", QT_TRANSLATE_NOOP("daypaper", "按屏幕大小")},
+};
 
 QString text(const char* source) { return QCoreApplication::translate("daypaper", source); }
 
@@ -44,7 +62,27 @@ const QString kProxy = QStringLiteral("network/proxy");
 const QStringList kKeys{kMarket,     kAddress, kSize,          kKeepDays, kCatchUp,
                         kLockScreen, kCommand, kNotifications, kProxy};
 
+// What the fields say about each key, as the file's reader takes them.
+const char* const kMarketHelp = QT_TRANSLATE_NOOP("daypaper", "图片及其说明来自哪个地区的版本。");
+const char* const kSizeHelp =
+    QT_TRANSLATE_NOOP("daypaper", "服务给的尺寸、超高清、按屏幕大小，或输入如 2560x1440 的尺寸。");
+const char* const kKeepDaysHelp =
+    QT_TRANSLATE_NOOP("daypaper", "超过这么多天的图片文件会被删除；数据库条目保留。空：全部保留。");
+const char* const kCatchUpHelp =
+    QT_TRANSLATE_NOOP("daypaper", "同时补上数据库缺少的前几天的图片（最多 14 天）。");
+const char* const kProxyAddressHelp =
+    QT_TRANSLATE_NOOP("daypaper", "http://、https://、socks5:// 等加主机和端口。");
+const char* const kProxyUserHelp = QT_TRANSLATE_NOOP("daypaper", "代理要求登录时的用户名。");
+const char* const kProxyPasswordHelp = QT_TRANSLATE_NOOP("daypaper", "只发给代理，从不写进日志。");
+const char* const kCommandHelp =
+    QT_TRANSLATE_NOOP("daypaper", "设置壁纸的命令，图片路径作为最后一个参数；空：用桌面自己的工具。");
+const char* const kAddressHelp =
+    QT_TRANSLATE_NOOP("daypaper", "图片服务的 http:// 或 https:// 地址；空：默认地址。");
+
 enum ProxyMode { DesktopProxy, NoProxy, ProxyAddress };
+
+// How often the desktop's proxy is asked for whether its look-up has ended.
+constexpr std::chrono::milliseconds kLookUpPoll{100};
 
 QString marketName(const QString& code) {
     const QLocale locale(code);
@@ -60,21 +98,38 @@ bool isTrue(const std::optional<QString>& value, bool byDefault) {
     return byDefault;
 }
 
-// A field with its name (what a screen reader reads) and a line saying what it does.
-void addField(QFormLayout* form, QWidget* field, const char* name, const char* what) {
-    auto* label = new QLabel(text(name));
-    label->setBuddy(field);
-    field->setAccessibleName(text(name).remove(u'&'));
-    field->setAccessibleDescription(text(what));
-    auto* column = new QWidget;
-    auto* lines = new QVBoxLayout(column);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->addWidget(field);
-    auto* description = new QLabel(text(what));
-    // One line each: the dialog is as wide as its longest, never cut.
-    description->setEnabled(false);  // drawn as a quieter line
-    lines->addWidget(description);
-    form->addRow(label, column);
+// The value of an editable list: an item's own value, or what was typed.
+QString chosenValue(const QComboBox* box) {
+    const int item = box->findText(box->currentText());
+    return item >= 0 ? box->itemData(item).toString() : box->currentText().trimmed();
+}
+
+void showValue(QComboBox* box, const QString& value) {
+    const int item = box->findData(value);
+    if (item >= 0) {
+        box->setCurrentIndex(item);
+    } else {
+        box->setCurrentText(value);
+    }
+}
+
+QLabel* unitLabel(const char* unit) { return new QLabel(text(unit)); }
+
+// Why the command's program cannot be started: not installed, or not a program.
+std::optional<QString> missingProgram(const QString& command) {
+    gchar** words = nullptr;
+    if (command.isEmpty() || !g_shell_parse_argv(command.toUtf8().constData(), nullptr, &words, nullptr)) {
+        return std::nullopt;
+    }
+    const QString program = QString::fromUtf8(words[0]);
+    g_strfreev(words);
+    const bool found = program.contains(u'/')
+                           ? QFileInfo(program).isExecutable() && QFileInfo(program).isFile()
+                           : !QStandardPaths::findExecutable(program).isEmpty();
+    if (found) {
+        return std::nullopt;
+    }
+    return text(QT_TRANSLATE_NOOP("daypaper", "找不到程序 %1")).arg(program);
 }
 
 }  // namespace
@@ -87,7 +142,14 @@ PreferencesDialog::PreferencesDialog(QString settingsPath, QString compiledInAdd
     load();
 }
 
-void PreferencesDialog::build() {
+PreferencesDialog::~PreferencesDialog() {
+    // A look-up of the desktop's proxy under way ends within its own bound.
+    if (desktopProxy_.valid()) {
+        desktopProxy_.wait();
+    }
+}
+
+QWidget* PreferencesDialog::buildPicturePage() {
     market_ = new QComboBox;
     market_->setObjectName(QStringLiteral("market"));
     market_->addItem(text(QT_TRANSLATE_NOOP("daypaper", "由服务决定")), QString());
@@ -97,18 +159,57 @@ void PreferencesDialog::build() {
     size_ = new QComboBox;
     size_->setObjectName(QStringLiteral("size"));
     size_->setEditable(true);
-    size_->addItems({QStringLiteral("archive"), QStringLiteral("UHD"), QStringLiteral("screen")});
-    keepDays_ = new QSpinBox;
+    for (const auto& [value, name] : kSizes) {
+        size_->addItem(text(name), QLatin1String(value));
+    }
+    keepDays_ = new QLineEdit;
     keepDays_->setObjectName(QStringLiteral("keepDays"));
-    keepDays_->setRange(0, 3650);
-    keepDays_->setSpecialValueText(text(QT_TRANSLATE_NOOP("daypaper", "全部保留")));
-    catchUp_ = new QSpinBox;
+    keepDays_->setPlaceholderText(text(QT_TRANSLATE_NOOP("daypaper", "全部保留")));
+    catchUp_ = new QLineEdit;
     catchUp_->setObjectName(QStringLiteral("catchUp"));
-    catchUp_->setRange(0, 14);
+    catchUp_->setPlaceholderText(QStringLiteral("0"));
     lockScreen_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "锁屏也显示新图片")));
     lockScreen_->setObjectName(QStringLiteral("lockScreen"));
     notifications_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "显示通知")));
     notifications_->setObjectName(QStringLiteral("notifications"));
+
+    auto* form = new QFormLayout;
+    problems_[market_] = {addField(form, market_, QT_TRANSLATE_NOOP("daypaper", "市场(&M)"), kMarketHelp),
+                          kMarketHelp};
+    problems_[size_] = {addField(form, size_, QT_TRANSLATE_NOOP("daypaper", "尺寸(&S)"), kSizeHelp),
+                        kSizeHelp};
+    problems_[keepDays_] = {addField(form, keepDays_, QT_TRANSLATE_NOOP("daypaper", "保留天数(&K)"),
+                                     kKeepDaysHelp, unitLabel(QT_TRANSLATE_NOOP("daypaper", "天"))),
+                            kKeepDaysHelp};
+    problems_[catchUp_] = {addField(form, catchUp_, QT_TRANSLATE_NOOP("daypaper", "补齐天数(&C)"),
+                                    kCatchUpHelp, unitLabel(QT_TRANSLATE_NOOP("daypaper", "天"))),
+                           kCatchUpHelp};
+    addField(form, lockScreen_, QT_TRANSLATE_NOOP("daypaper", "锁屏(&L)"),
+             QT_TRANSLATE_NOOP("daypaper", "KDE Plasma 的锁屏有自己的图片：也换成新图片。"));
+    addField(form, notifications_, QT_TRANSLATE_NOOP("daypaper", "通知(&N)"),
+             QT_TRANSLATE_NOOP("daypaper", "新图片和失败时在桌面上显示通知。"));
+    return scrolledPage(form);
+}
+
+QWidget* PreferencesDialog::buildStartPage() {
+    dailyTimer_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "每天换一张新图片")));
+    dailyTimer_->setObjectName(QStringLiteral("dailyTimer"));
+    timerState_ = new QLabel;
+    timerState_->setObjectName(QStringLiteral("timerState"));
+    timerState_->setWordWrap(true);
+    timerState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    startAtLogin_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "登录时获取")));
+    startAtLogin_->setObjectName(QStringLiteral("startAtLogin"));
+    auto* form = new QFormLayout;
+    addField(form, dailyTimer_, QT_TRANSLATE_NOOP("daypaper", "定时(&T)"),
+             QT_TRANSLATE_NOOP("daypaper", "即使不打开窗口，每天（每四小时检查一次）换新图片。"));
+    form->addRow(QString(), timerState_);
+    addField(form, startAtLogin_, QT_TRANSLATE_NOOP("daypaper", "登录(&G)"),
+             QT_TRANSLATE_NOOP("daypaper", "每次登录桌面时运行 daypaper。"));
+    return scrolledPage(form);
+}
+
+QWidget* PreferencesDialog::buildNetworkPage() {
     proxyMode_ = new QComboBox;
     proxyMode_->setObjectName(QStringLiteral("proxyMode"));
     proxyMode_->addItems({text(QT_TRANSLATE_NOOP("daypaper", "桌面或环境的代理")),
@@ -117,57 +218,89 @@ void PreferencesDialog::build() {
     proxyAddress_ = new QLineEdit;
     proxyAddress_->setObjectName(QStringLiteral("proxyAddress"));
     proxyAddress_->setPlaceholderText(QStringLiteral("http://proxy.example:3128"));
+    proxyUser_ = new QLineEdit;
+    proxyUser_->setObjectName(QStringLiteral("proxyUser"));
     proxyPassword_ = new QLineEdit;
     proxyPassword_->setObjectName(QStringLiteral("proxyPassword"));
     proxyPassword_->setEchoMode(QLineEdit::Password);
+    showPassword_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "显示密码(&H)")));
+    showPassword_->setObjectName(QStringLiteral("showPassword"));
+    connect(showPassword_, &QCheckBox::toggled, this, [this](bool shown) {
+        proxyPassword_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    proxyInEffect_ = new QLabel;
+    proxyInEffect_->setObjectName(QStringLiteral("proxyInEffect"));
+    proxyInEffect_->setWordWrap(true);
+    proxyLookUp_ = new QTimer(this);
+    proxyLookUp_->setInterval(kLookUpPoll);
+    connect(proxyLookUp_, &QTimer::timeout, this, &PreferencesDialog::showProxyInEffect);
     const auto proxyFields = [this] {
         const bool address = proxyMode_->currentIndex() == ProxyAddress;
-        proxyAddress_->setEnabled(address);
-        proxyPassword_->setEnabled(address);
+        for (QWidget* field : {static_cast<QWidget*>(proxyAddress_), static_cast<QWidget*>(proxyUser_),
+                               static_cast<QWidget*>(proxyPassword_), static_cast<QWidget*>(showPassword_)}) {
+            field->setEnabled(address);
+        }
     };
     connect(proxyMode_, &QComboBox::currentIndexChanged, this, proxyFields);
+
+    auto* form = new QFormLayout;
+    addField(form, proxyMode_, QT_TRANSLATE_NOOP("daypaper", "代理(&P)"),
+             QT_TRANSLATE_NOOP("daypaper", "先用这里的设置，然后是环境变量，然后是桌面的代理设置。"));
+    form->addRow(QString(), proxyInEffect_);
+    problems_[proxyAddress_] = {
+        addField(form, proxyAddress_, QT_TRANSLATE_NOOP("daypaper", "代理地址(&A)"), kProxyAddressHelp),
+        kProxyAddressHelp};
+    problems_[proxyUser_] = {
+        addField(form, proxyUser_, QT_TRANSLATE_NOOP("daypaper", "代理用户(&U)"), kProxyUserHelp),
+        kProxyUserHelp};
+    problems_[proxyPassword_] = {addField(form, proxyPassword_, QT_TRANSLATE_NOOP("daypaper", "代理密码(&W)"),
+                                          kProxyPasswordHelp, showPassword_),
+                                 kProxyPasswordHelp};
+    proxyFields();
+    return scrolledPage(form);
+}
+
+QWidget* PreferencesDialog::buildAdvancedPage() {
     command_ = new QLineEdit;
     command_->setObjectName(QStringLiteral("wallpaperCommand"));
+    auto* choose = new QPushButton(text(QT_TRANSLATE_NOOP("daypaper", "选择(&B)…")));
+    choose->setObjectName(QStringLiteral("chooseCommand"));
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString program = QFileDialog::getOpenFileName(
+            this, text(QT_TRANSLATE_NOOP("daypaper", "选择壁纸命令")), QStringLiteral("/usr/bin"));
+        if (!program.isEmpty()) {
+            command_->setText(QString::fromUtf8(g_shell_quote(program.toUtf8().constData())));
+        }
+    });
     serviceAddress_ = new QLineEdit;
     serviceAddress_->setObjectName(QStringLiteral("serviceAddress"));
     serviceAddress_->setPlaceholderText(compiledInAddress_);
-    dailyTimer_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "每天换一张新图片")));
-    dailyTimer_->setObjectName(QStringLiteral("dailyTimer"));
-    startAtLogin_ = new QCheckBox(text(QT_TRANSLATE_NOOP("daypaper", "登录时获取")));
-    startAtLogin_->setObjectName(QStringLiteral("startAtLogin"));
+    auto* form = new QFormLayout;
+    problems_[command_] = {
+        addField(form, command_, QT_TRANSLATE_NOOP("daypaper", "壁纸命令(&O)"), kCommandHelp, choose),
+        kCommandHelp};
+    problems_[serviceAddress_] = {
+        addField(form, serviceAddress_, QT_TRANSLATE_NOOP("daypaper", "服务地址(&V)"), kAddressHelp),
+        kAddressHelp};
+    return scrolledPage(form);
+}
 
-    auto* picture = new QFormLayout;
-    addField(picture, market_, QT_TRANSLATE_NOOP("daypaper", "市场(&M)"),
-             QT_TRANSLATE_NOOP("daypaper", "图片及其说明来自哪个地区的版本。"));
-    addField(picture, size_, QT_TRANSLATE_NOOP("daypaper", "尺寸(&S)"),
-             QT_TRANSLATE_NOOP("daypaper", "archive：服务给的尺寸；UHD；screen：按屏幕；或如 2560x1440。"));
-    addField(picture, keepDays_, QT_TRANSLATE_NOOP("daypaper", "保留天数(&K)"),
-             QT_TRANSLATE_NOOP("daypaper", "超过这么多天的图片文件会被删除；数据库条目保留。"));
-    addField(picture, catchUp_, QT_TRANSLATE_NOOP("daypaper", "补齐天数(&C)"),
-             QT_TRANSLATE_NOOP("daypaper", "同时补上数据库缺少的前几天的图片（最多 14 天）。"));
-    addField(picture, lockScreen_, QT_TRANSLATE_NOOP("daypaper", "锁屏(&L)"),
-             QT_TRANSLATE_NOOP("daypaper", "KDE Plasma 的锁屏有自己的图片：也换成新图片。"));
-    addField(picture, notifications_, QT_TRANSLATE_NOOP("daypaper", "通知(&N)"),
-             QT_TRANSLATE_NOOP("daypaper", "新图片和失败时在桌面上显示通知。"));
-    addField(picture, dailyTimer_, QT_TRANSLATE_NOOP("daypaper", "定时(&T)"),
-             QT_TRANSLATE_NOOP("daypaper", "即使不打开窗口，每天（每四小时检查一次）换新图片。"));
-    addField(picture, startAtLogin_, QT_TRANSLATE_NOOP("daypaper", "登录(&G)"),
-             QT_TRANSLATE_NOOP("daypaper", "每次登录桌面时运行 daypaper。"));
-    auto* network = new QFormLayout;
-    addField(network, proxyMode_, QT_TRANSLATE_NOOP("daypaper", "代理(&P)"),
-             QT_TRANSLATE_NOOP("daypaper", "先用这里的设置，然后是环境变量，然后是桌面的代理设置。"));
-    addField(network, proxyAddress_, QT_TRANSLATE_NOOP("daypaper", "代理地址(&A)"),
-             QT_TRANSLATE_NOOP("daypaper", "http://、https://、socks5:// 等加主机和端口。"));
-    addField(network, proxyPassword_, QT_TRANSLATE_NOOP("daypaper", "代理密码(&W)"),
-             QT_TRANSLATE_NOOP("daypaper", "只发给代理，从不写进日志。"));
-    auto* advanced = new QGroupBox(text(QT_TRANSLATE_NOOP("daypaper", "高级")));
-    advanced->setObjectName(QStringLiteral("advanced"));
-    auto* advancedForm = new QFormLayout(advanced);
-    addField(
-        advancedForm, command_, QT_TRANSLATE_NOOP("daypaper", "壁纸命令(&O)"),
-        QT_TRANSLATE_NOOP("daypaper", "设置壁纸的命令，图片路径作为最后一个参数；空：用桌面自己的工具。"));
-    addField(advancedForm, serviceAddress_, QT_TRANSLATE_NOOP("daypaper", "服务地址(&V)"),
-             QT_TRANSLATE_NOOP("daypaper", "图片服务的 http:// 或 https:// 地址；空：默认地址。"));
+void PreferencesDialog::build() {
+    auto* pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->addTab(buildPicturePage(), text(QT_TRANSLATE_NOOP("daypaper", "图片")));
+    pages->addTab(buildStartPage(), text(QT_TRANSLATE_NOOP("daypaper", "启动")));
+    pages->addTab(buildNetworkPage(), text(QT_TRANSLATE_NOOP("daypaper", "网络")));
+    pages->addTab(buildAdvancedPage(), text(QT_TRANSLATE_NOOP("daypaper", "高级")));
+    for (QLineEdit* line :
+         {keepDays_, catchUp_, proxyAddress_, proxyUser_, proxyPassword_, command_, serviceAddress_}) {
+        connect(line, &QLineEdit::textChanged, this, [this] { checkFields(); });
+    }
+    connect(size_, &QComboBox::currentTextChanged, this, [this] { checkFields(); });
+    connect(proxyMode_, &QComboBox::currentIndexChanged, this, [this] { checkFields(); });
+    connect(proxyMode_, &QComboBox::currentIndexChanged, this, &PreferencesDialog::showProxyInEffect);
+    connect(proxyAddress_, &QLineEdit::textChanged, this, &PreferencesDialog::showProxyInEffect);
+    connect(serviceAddress_, &QLineEdit::textChanged, this, &PreferencesDialog::showProxyInEffect);
 
     problem_ = new QLabel;
     problem_->setObjectName(QStringLiteral("problem"));
@@ -181,18 +314,31 @@ void PreferencesDialog::build() {
         load();
         say({});
     });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &PreferencesDialog::reject);
+    buttons_ =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::RestoreDefaults | QDialogButtonBox::Help);
+    buttons_->setObjectName(QStringLiteral("buttons"));
+    connect(buttons_, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &PreferencesDialog::reject);
+    connect(buttons_->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { apply(); });
+    connect(buttons_->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            &PreferencesDialog::restoreDefaults);
+    connect(buttons_, &QDialogButtonBox::helpRequested, this, [this] {
+        if (!QDesktopServices::openUrl(QUrl(QStringLiteral("man:daypaper(1)")))) {
+            say(text(QT_TRANSLATE_NOOP("daypaper", "无法打开帮助：请在终端运行 man daypaper。")));
+        }
+    });
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(picture);
-    layout->addLayout(network);
-    layout->addWidget(advanced);
+    layout->addWidget(pages, 1);
     layout->addWidget(problem_);
     layout->addWidget(reload_);
-    layout->addWidget(buttons);
-    proxyFields();
+    layout->addWidget(buttons_);
+    // As large as the pages want, never larger than the screen: they scroll there.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize() * 9 / 10;
+        resize(sizeHint().boundedTo(room));
+    }
 }
 
 void PreferencesDialog::load() {
@@ -217,9 +363,9 @@ void PreferencesDialog::load() {
         market_->addItem(chosen, chosen);
     }
     market_->setCurrentIndex(market_->findData(chosen));
-    size_->setCurrentText(value(kSize).value_or(QStringLiteral("archive")).trimmed());
-    keepDays_->setValue(std::max(value(kKeepDays).value_or(QString()).trimmed().toInt(), 0));
-    catchUp_->setValue(value(kCatchUp).value_or(QString()).trimmed().toInt());
+    showValue(size_, value(kSize).value_or(QStringLiteral("archive")).trimmed());
+    keepDays_->setText(value(kKeepDays).value_or(QString()).trimmed());
+    catchUp_->setText(value(kCatchUp).value_or(QString()).trimmed());
     lockScreen_->setChecked(isTrue(value(kLockScreen), false));
     // Only KDE Plasma's lock screen has a picture of its own; one set elsewhere can be
     // turned off.
@@ -229,6 +375,7 @@ void PreferencesDialog::load() {
     notifications_->setChecked(isTrue(value(kNotifications), true));
     const std::optional<QString> proxy = value(kProxy);
     proxyAddress_->clear();
+    proxyUser_->clear();
     proxyPassword_->clear();
     if (!proxy) {
         proxyMode_->setCurrentIndex(DesktopProxy);
@@ -236,10 +383,17 @@ void PreferencesDialog::load() {
         proxyMode_->setCurrentIndex(NoProxy);
     } else {
         proxyMode_->setCurrentIndex(ProxyAddress);
-        QUrl url(proxy->trimmed());
-        proxyPassword_->setText(url.password());
-        url.setPassword({});
-        proxyAddress_->setText(url.isValid() ? url.toString() : proxy->trimmed());
+        // Read as libcurl reads it: without a scheme, an http proxy. The credentials go
+        // to their own fields, never into the address.
+        const QString written = proxy->trimmed();
+        const bool schemeless = !written.contains(QLatin1String("://"));
+        QUrl url(schemeless ? QStringLiteral("http://") + written : written);
+        proxyUser_->setText(url.userName(QUrl::FullyDecoded));
+        proxyPassword_->setText(url.password(QUrl::FullyDecoded));
+        url.setUserInfo({});
+        const QString address = url.isValid() ? url.toString() : platform::withoutUserInfo(written);
+        proxyAddress_->setText(schemeless && address.startsWith(QLatin1String("http://")) ? address.mid(7)
+                                                                                          : address);
     }
     command_->setText(value(kCommand).value_or(QString()));
     serviceAddress_->setText(value(kAddress).value_or(QString()).trimmed());
@@ -247,22 +401,55 @@ void PreferencesDialog::load() {
     timerOn_ = timer == TimerState::On;
     dailyTimer_->setChecked(timerOn_);
     dailyTimer_->setEnabled(timer != TimerState::NotInstalled);
+    timerState_->setText(
+        timer == TimerState::NotInstalled
+            ? text(QT_TRANSLATE_NOOP(
+                  "daypaper",
+                  "每日定时器未安装：从源码安装时运行 cmake --install build/release --prefix "
+                  "~/.local --component timer，或安装 daypaper 软件包。"))
+            : QString());
+    timerState_->setVisible(timer == TimerState::NotInstalled);
     loginOn_ = startsAtLogin();
     startAtLogin_->setChecked(loginOn_);
     // What the fields show now is what counts as unchanged.
     loaded_ = wanted();
+    checkFields();
+    showProxyInEffect();
+}
+
+void PreferencesDialog::restoreDefaults() {
+    market_->setCurrentIndex(market_->findData(QString()));
+    showValue(size_, QStringLiteral("archive"));
+    keepDays_->clear();
+    catchUp_->clear();
+    lockScreen_->setChecked(false);
+    notifications_->setChecked(true);
+    proxyMode_->setCurrentIndex(DesktopProxy);
+    command_->clear();
+    serviceAddress_->clear();
+}
+
+QString PreferencesDialog::proxyValue() const {
+    QUrl url(proxyAddress_->text().trimmed());
+    // Any character: percent-encoded where an address needs it.
+    if (!proxyUser_->text().isEmpty()) {
+        url.setUserName(proxyUser_->text(), QUrl::DecodedMode);
+        url.setPassword(proxyPassword_->text(), QUrl::DecodedMode);
+    }
+    return url.toString(QUrl::FullyEncoded);
 }
 
 std::map<QString, std::optional<QString>> PreferencesDialog::wanted() const {
     std::map<QString, std::optional<QString>> values;
-    const QString market = market_->currentData().toString();
-    values[kMarket] = market.isEmpty() ? std::nullopt : std::optional(market);
-    const QString size = size_->currentText().trimmed();
+    const auto unlessEmpty = [](const QString& value) {
+        return value.isEmpty() ? std::nullopt : std::optional(value);
+    };
+    values[kMarket] = unlessEmpty(market_->currentData().toString());
+    const QString size = chosenValue(size_);
     values[kSize] = size == QLatin1String("archive") ? std::nullopt : std::optional(size);
-    values[kKeepDays] =
-        keepDays_->value() == 0 ? std::nullopt : std::optional(QString::number(keepDays_->value()));
-    values[kCatchUp] =
-        catchUp_->value() == 0 ? std::nullopt : std::optional(QString::number(catchUp_->value()));
+    values[kKeepDays] = unlessEmpty(keepDays_->text().trimmed());
+    const QString catchUp = catchUp_->text().trimmed();
+    values[kCatchUp] = catchUp == QLatin1String("0") ? std::nullopt : unlessEmpty(catchUp);
     values[kLockScreen] = lockScreen_->isChecked() ? std::optional(QStringLiteral("true")) : std::nullopt;
     values[kNotifications] =
         notifications_->isChecked() ? std::nullopt : std::optional(QStringLiteral("false"));
@@ -270,38 +457,119 @@ std::map<QString, std::optional<QString>> PreferencesDialog::wanted() const {
     case NoProxy:
         values[kProxy] = QStringLiteral("none");
         break;
-    case ProxyAddress: {
-        QUrl url(proxyAddress_->text().trimmed());
-        if (!proxyPassword_->text().isEmpty()) url.setPassword(proxyPassword_->text());
-        values[kProxy] = url.toString();
+    case ProxyAddress:
+        values[kProxy] = proxyValue();
         break;
-    }
     default:
         values[kProxy] = std::nullopt;
     }
-    const QString command = command_->text().trimmed();
-    values[kCommand] = command.isEmpty() ? std::nullopt : std::optional(command);
-    const QString address = serviceAddress_->text().trimmed();
-    values[kAddress] = address.isEmpty() ? std::nullopt : std::optional(address);
+    values[kCommand] = unlessEmpty(command_->text().trimmed());
+    values[kAddress] = unlessEmpty(serviceAddress_->text().trimmed());
     return values;
 }
 
-bool PreferencesDialog::refused() {
-    const QMap<QString, QWidget*> fields{
-        {kMarket, market_},      {kSize, size_},       {kKeepDays, keepDays_},     {kCatchUp, catchUp_},
-        {kProxy, proxyAddress_}, {kCommand, command_}, {kAddress, serviceAddress_}};
+bool PreferencesDialog::checkFields(bool focusFirst) {
     const std::map<QString, std::optional<QString>> values = wanted();
-    for (const QString& key : kKeys) {
+    const auto problemOf = [&values](const QString& key) -> std::optional<QString> {
         const std::optional<QString>& value = values.at(key);
-        if (!value || !fields.contains(key)) continue;
-        if (const auto problem = settingProblem(key.section(u'/', 0, 0), key.section(u'/', 1), *value)) {
-            // A proxy's password is never shown, not even in the reason.
-            say(QStringLiteral("%1: %2").arg(fields[key]->accessibleName(), *problem));
-            fields[key]->setFocus();
-            return true;
+        return value ? settingProblem(key.section(u'/', 0, 0), key.section(u'/', 1), *value) : std::nullopt;
+    };
+    std::optional<QString> command = problemOf(kCommand);
+    if (!command) {
+        command = missingProgram(command_->text().trimmed());
+    }
+    std::optional<QString> proxyAddress;
+    std::optional<QString> proxyPassword;
+    if (proxyMode_->currentIndex() == ProxyAddress) {
+        // The address alone: a password is never shown, not even in a reason.
+        proxyAddress = QUrl(proxyAddress_->text().trimmed()).userInfo().isEmpty()
+                           ? problemOf(kProxy)
+                           : text(QT_TRANSLATE_NOOP("daypaper", "用户名和密码放在它们自己的栏里"));
+        if (proxyUser_->text().isEmpty() && !proxyPassword_->text().isEmpty()) {
+            proxyPassword = text(QT_TRANSLATE_NOOP("daypaper", "有密码就要有用户名"));
         }
     }
-    return false;
+    // In the order of the pages.
+    const std::pair<QWidget*, std::optional<QString>> found[] = {
+        {market_, problemOf(kMarket)},          {size_, problemOf(kSize)},
+        {keepDays_, problemOf(kKeepDays)},      {catchUp_, problemOf(kCatchUp)},
+        {proxyAddress_, proxyAddress},          {proxyUser_, std::nullopt},
+        {proxyPassword_, proxyPassword},        {command_, command},
+        {serviceAddress_, problemOf(kAddress)},
+    };
+    QWidget* first = nullptr;
+    for (const auto& [field, problem] : found) {
+        const FieldProblem& shown = problems_.at(field);
+        showProblem(field, shown.label, problem.value_or(QString()), shown.what);
+        if (problem && !first) {
+            first = field;
+        }
+    }
+    for (QPushButton* button :
+         {buttons_->button(QDialogButtonBox::Ok), buttons_->button(QDialogButtonBox::Apply)}) {
+        button->setEnabled(!first);
+    }
+    if (first && focusFirst) {
+        auto* pages = findChild<QTabWidget*>(QStringLiteral("pages"));
+        for (int index = 0; index < pages->count(); ++index) {
+            if (pages->widget(index)->isAncestorOf(first)) {
+                pages->setCurrentIndex(index);
+            }
+        }
+        first->setFocus();
+    }
+    return first != nullptr;
+}
+
+void PreferencesDialog::showProxyInEffect() {
+    const auto show = [this](const QString& what) {
+        proxyInEffect_->setText(text(QT_TRANSLATE_NOOP("daypaper", "现在生效：%1")).arg(what));
+    };
+    const QString service =
+        serviceAddress_->text().trimmed().isEmpty() ? compiledInAddress_ : serviceAddress_->text().trimmed();
+    switch (proxyMode_->currentIndex()) {
+    case NoProxy:
+        show(text(QT_TRANSLATE_NOOP("daypaper", "直接连接")));
+        return;
+    case ProxyAddress:
+        show(text(QT_TRANSLATE_NOOP("daypaper", "这个代理 %1"))
+                 .arg(platform::withoutUserInfo(proxyAddress_->text().trimmed())));
+        return;
+    default:
+        break;
+    }
+    if (const char* variable = harvest::environmentProxyName(service)) {
+        show(text(QT_TRANSLATE_NOOP("daypaper", "环境变量 %1 的代理 %2"))
+                 .arg(QLatin1String(variable), platform::withoutUserInfo(qEnvironmentVariable(variable))));
+        return;
+    }
+    if (!desktopProxyFound_ || desktopProxyFor_ != service) {
+        // Looked up on a thread of its own: a PAC script may take seconds.
+        if (!desktopProxy_.valid()) {
+            desktopProxyFor_ = service;
+            desktopProxy_ =
+                std::async(std::launch::async, [service] { return harvest::desktopProxy(service); });
+        }
+        if (desktopProxy_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            show(text(QT_TRANSLATE_NOOP("daypaper", "正在查找桌面的代理…")));
+            proxyLookUp_->start();
+            return;
+        }
+        proxyLookUp_->stop();
+        try {
+            desktopProxyFound_ = desktopProxy_.get();
+        } catch (...) {
+            desktopProxyFound_ = std::optional<QByteArray>();
+        }
+        if (desktopProxyFor_ != service) {
+            showProxyInEffect();  // the address changed meanwhile
+            return;
+        }
+    }
+    const std::optional<QByteArray>& found = *desktopProxyFound_;
+    show(found ? text(QT_TRANSLATE_NOOP("daypaper", "桌面的代理 %1"))
+                     .arg(platform::withoutUserInfo(QString::fromUtf8(*found)))
+               : text(QT_TRANSLATE_NOOP("daypaper", "直接连接（桌面没有设置代理）")));
 }
 
 void PreferencesDialog::say(const QString& problem, bool offerReload) {
@@ -313,57 +581,87 @@ void PreferencesDialog::say(const QString& problem, bool offerReload) {
 std::optional<QString> PreferencesDialog::save() {
     const std::map<QString, std::optional<QString>> values = wanted();
     SettingsText file(loadedBytes_);
-    try {
-        // A file the program does not read refuses every change, with its reason.
-        bool changed = false;
-        for (const QString& key : kKeys) {
-            if (values.at(key) != loaded_.at(key)) {
+    bool changed = false;
+    for (const QString& key : kKeys) {
+        if (values.at(key) != loaded_.at(key)) {
+            // A file the program does not read refuses every change, with its reason.
+            try {
                 file.setValue(key.section(u'/', 0, 0), key.section(u'/', 1), values.at(key));
-                changed = true;
+            } catch (...) {
+                return text(QT_TRANSLATE_NOOP("daypaper", "设置未保存：")) +
+                       platform::withoutUserInfo(currentErrorReason());
             }
+            changed = true;
         }
-        if (changed) {
+    }
+    // The switches first, the file last: whichever step fails, the ones done before it
+    // are undone, so that nothing is half applied.
+    const bool timer = dailyTimer_->isChecked();
+    const bool login = startAtLogin_->isChecked();
+    const auto nothingChanged = [](const QString& reason) {
+        return reason + u' ' + text(QT_TRANSLATE_NOOP("daypaper", "什么都没有改变。"));
+    };
+    if (timer != timerOn_) {
+        if (const auto failure = setDailyTimer(timer)) {
+            return nothingChanged(text(QT_TRANSLATE_NOOP("daypaper", "每日定时器未改变：%1")).arg(*failure));
+        }
+    }
+    const auto undoTimer = [&] {
+        if (timer != timerOn_) setDailyTimer(timerOn_);
+    };
+    if (login != loginOn_) {
+        if (const auto failure = setStartAtLogin(login)) {
+            undoTimer();
+            return nothingChanged(text(QT_TRANSLATE_NOOP("daypaper", "登录时启动未改变：%1")).arg(*failure));
+        }
+    }
+    if (changed) {
+        try {
             writeSettingsBytes(path_, file);
+        } catch (...) {
+            const QString reason = platform::withoutUserInfo(currentErrorReason());
+            if (login != loginOn_) setStartAtLogin(loginOn_);
+            undoTimer();
+            return nothingChanged(text(QT_TRANSLATE_NOOP("daypaper", "设置未保存：")) + reason);
         }
-    } catch (...) {
-        return text(QT_TRANSLATE_NOOP("daypaper", "设置未保存：")) +
-               platform::withoutUserInfo(currentErrorReason());
     }
     loadedBytes_ = file.bytes();
     loaded_ = values;
-    if (dailyTimer_->isChecked() != timerOn_) {
-        if (const auto failure = setDailyTimer(dailyTimer_->isChecked())) return *failure;
-        timerOn_ = dailyTimer_->isChecked();
-    }
-    if (startAtLogin_->isChecked() != loginOn_) {
-        if (const auto failure = setStartAtLogin(startAtLogin_->isChecked())) return *failure;
-        loginOn_ = startAtLogin_->isChecked();
-    }
+    timerOn_ = timer;
+    loginOn_ = login;
     return std::nullopt;
 }
 
-void PreferencesDialog::accept() {
-    if (refused()) {
-        return;
+bool PreferencesDialog::apply() {
+    if (checkFields(true)) {
+        return false;
     }
     QByteArray now;
     try {
         now = readSettingsBytes(path_);
     } catch (...) {
         say(currentErrorReason());
-        return;
+        return false;
     }
     if (now != loadedBytes_) {
         say(text(QT_TRANSLATE_NOOP(
                 "daypaper", "另一个程序在此窗口打开时修改了设置文件，此处的更改未保存。重新载入后再更改。")),
             true);
-        return;
+        return false;
     }
     if (const auto failure = save()) {
         say(*failure);
-        return;
+        return false;
     }
-    QDialog::accept();
+    say({});
+    Q_EMIT settingsWritten();
+    return true;
+}
+
+void PreferencesDialog::accept() {
+    if (apply()) {
+        QDialog::accept();
+    }
 }
 
 }  // namespace daypaper::app

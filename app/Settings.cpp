@@ -12,6 +12,7 @@
 #include "platform/LogText.h"
 #include "platform/Notifications.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
@@ -349,44 +350,46 @@ void applySettings(const Settings& settings) {
 }
 
 std::optional<QString> settingProblem(const QString& section, const QString& key, const QString& value) {
+    const auto reason = [](const char* source) { return QCoreApplication::translate("daypaper", source); };
     const QString text = value.trimmed();
     const QString name = QStringLiteral("[%1] %2").arg(section, key);
     if (name == QLatin1String("[service] address")) {
         if (withoutUserInfo(text) != text || !isServiceBaseAddress(text)) {
-            return QStringLiteral(
-                "not an http:// or https:// address without a user, a path or a final \"/\"");
+            return reason(
+                QT_TRANSLATE_NOOP("daypaper", "不是不带用户、路径和结尾“/”的 http:// 或 https:// 地址"));
         }
     } else if (name == QLatin1String("[service] market")) {
         if (!text.isEmpty() && !isMarket(text)) {
-            return QStringLiteral("not a language and region such as en-US");
+            return reason(QT_TRANSLATE_NOOP("daypaper", "不是语言和地区，如 en-US"));
         }
     } else if (name == QLatin1String("[picture] size")) {
         if (!pictureSizeWord(text)) {
-            return QStringLiteral("not archive, UHD, screen or a size such as 2560x1440");
+            return reason(QT_TRANSLATE_NOOP("daypaper", "不是 archive、UHD、screen 或如 2560x1440 的尺寸"));
         }
     } else if (name == QLatin1String("[picture] keep-days")) {
         bool number = false;
         if (text.toInt(&number) < 1 || !number) {
-            return QStringLiteral("not a number of days from 1 on");
+            return reason(QT_TRANSLATE_NOOP("daypaper", "不是从 1 起的天数"));
         }
     } else if (name == QLatin1String("[picture] catch-up")) {
         bool number = false;
         const int days = text.toInt(&number);
         if (!number || days < 0 || days > kMostCatchUpDays) {
-            return QStringLiteral("not a number of days from 0 to %1").arg(kMostCatchUpDays);
+            return reason(QT_TRANSLATE_NOOP("daypaper", "不是 0 到 %1 的天数")).arg(kMostCatchUpDays);
         }
     } else if (name == QLatin1String("[network] proxy")) {
         if (text != QLatin1String("none") && !isProxyAddress(text)) {
-            return QStringLiteral(
-                "not a proxy's address (http://, https://, socks4://, socks4a://, socks5:// "
-                "or socks5h:// and a host)");
+            return reason(QT_TRANSLATE_NOOP("daypaper",
+                                            "不是代理地址（http://、https://、socks4://、socks4a://、"
+                                            "socks5:// 或 socks5h:// 加主机）"));
         }
     } else if (name == QLatin1String("[wallpaper] command")) {
         gchar** words = nullptr;
         GError* error = nullptr;
         if (!text.isEmpty() && !g_shell_parse_argv(text.toUtf8().constData(), nullptr, &words, &error)) {
             const GlibOwned<GError> failure(error, g_error_free);
-            return QStringLiteral("cannot be split into words: %1").arg(QString::fromUtf8(error->message));
+            return reason(QT_TRANSLATE_NOOP("daypaper", "无法拆分成单词：%1"))
+                .arg(QString::fromUtf8(error->message));
         }
         g_strfreev(words);
     }

@@ -49,7 +49,7 @@ struct Settings {
 Settings readSettings(const QString& compiledInAddress);
 
 // Why value cannot be used for the key of section (one the reader would refuse with a
-// warning); nothing when it can. Other keys are never refused.
+// warning), in the user's language; nothing when it can. Other keys are never refused.
 std::optional<QString> settingProblem(const QString& section, const QString& key, const QString& value);
 
 // Gives the settings to the parts of the program they steer: the wallpaper command,

@@ -1,11 +1,20 @@
 #include "app/Translation.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace daypaper::app {
 
 void installTranslation(QCoreApplication& application, const QLocale& locale) {
+    // Qt's own texts (OK, Cancel, the file chooser) in the user's language, Chinese too.
+    auto* qt = new QTranslator(&application);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+    } else {
+        delete qt;
+    }
     if (locale.language() == QLocale::Chinese || locale.language() == QLocale::C) {
         return;
     }

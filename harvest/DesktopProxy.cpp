@@ -16,14 +16,17 @@
 
 namespace daypaper::harvest {
 
-bool environmentNamesProxy(const QString& address) {
+const char* environmentProxyName(const QString& address) {
     const bool https = address.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
     const QList<const char*> names =
         https ? QList<const char*>{"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}
               : QList<const char*>{"http_proxy", "all_proxy", "ALL_PROXY"};
-    return std::any_of(names.begin(), names.end(),
-                       [](const char* name) { return !qEnvironmentVariableIsEmpty(name); });
+    const auto named = std::find_if(names.begin(), names.end(),
+                                    [](const char* name) { return !qEnvironmentVariableIsEmpty(name); });
+    return named == names.end() ? nullptr : *named;
 }
+
+bool environmentNamesProxy(const QString& address) { return environmentProxyName(address) != nullptr; }
 
 namespace {
 

@@ -12,6 +12,8 @@ namespace daypaper::harvest {
 // (http_proxy for http, https_proxy or HTTPS_PROXY for https, all_proxy or ALL_PROXY
 // for both).
 bool environmentNamesProxy(const QString& address);
+// The first of those variables that names one; nothing (nullptr) when none does.
+const char* environmentProxyName(const QString& address);
 
 // The proxy the desktop's own settings give for address (GNOME's, KDE's, a PAC
 // script), as Qt Network resolves them through libproxy, in the form libcurl takes

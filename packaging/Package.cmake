@@ -35,8 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # system's certificates.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libcurl4, qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, fonts-noto-cjk, fonts-dejavu-core, fonts-urw-base35, ca-certificates, init-system-helpers (>= 1.62)")
-# What reads the desktop's own proxy settings (GNOME's, KDE's) for libproxy.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libproxy1-plugin-gsettings | libproxy1-plugin-kconfig")
+# What reads the desktop's own proxy settings (GNOME's, KDE's) for libproxy, and Qt's
+# own texts (OK, Cancel, the file chooser) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libproxy1-plugin-gsettings | libproxy1-plugin-kconfig, qt6-translations-l10n")
 # The daily timer is turned on for every user at install and its links go at purge.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_SOURCE_DIR}/postinst ${CMAKE_CURRENT_SOURCE_DIR}/postrm)

@@ -36,9 +36,10 @@ bool ownGroup(gid_t group) {
     return user && entry && user->pw_gid == group && (!entry->gr_mem || !entry->gr_mem[0]);
 }
 
-bool ownFolder(const struct stat& status) {
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & S_IWOTH) == 0 &&
-           ((status.st_mode & S_IWGRP) == 0 || ownGroup(status.st_gid));
+bool ownFolder(const struct stat& status, Folder folder) {
+    const bool owner = status.st_uid == ::geteuid() || (folder == Folder::System && status.st_uid == 0);
+    return S_ISDIR(status.st_mode) && owner && (status.st_mode & S_IWOTH) == 0 &&
+           ((status.st_mode & S_IWGRP) == 0 || (status.st_uid == ::geteuid() && ownGroup(status.st_gid)));
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ std::optional<QByteArray> readUserFile(const QString& path, qint64 maxBytes, Fol
         }
         throw Error(QStringLiteral("Cannot read %1: %2").arg(path, systemErrorText()));
     }
-    if (folder == Folder::Private ? !isPrivateFolder(parent) : !ownFolder(status)) {
+    if (folder == Folder::Private ? !isPrivateFolder(parent) : !ownFolder(status, folder)) {
         throw Error(QStringLiteral("%1 is not used: its folder is not %2")
                         .arg(path, folder == Folder::Private
                                        ? QStringLiteral("private to this user")

@@ -17,9 +17,10 @@ enum class Links { Follow, DoNotFollow };
 void openRegularFile(const QString& path, QFile& file, Links links = Links::Follow);
 
 // The folders a file another program could have placed may be read from: the user's
-// own (owned by them and writable by no one else), or private (no one else may even
+// own (owned by them and writable by no one else), the system's (owned by the user or
+// by root, and writable by no one else, as /etc/xdg), or private (no one else may even
 // enter it, and not a link), as a cache of files that are trusted once read.
-enum class Folder { Own, Private };
+enum class Folder { Own, System, Private };
 
 // Whether path is a folder of this user's own that no one else may enter, and not a
 // link: nobody else can then place a link or a file of theirs in it.

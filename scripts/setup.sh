@@ -6,7 +6,8 @@ set -euo pipefail
 # fonts-urw-base35: the fonts libwmf needs to read any Windows metafile.
 # sway, swaybg, pcmanfm-qt, pcmanfm, feh: the desktops' own tools the wallpaper is
 # tested against, headless; libproxy1-plugin-gsettings: GNOME's proxy for libproxy;
-# libproxy1-plugin-webkit: its PAC runner, without which no PAC script is fetched.
+# libproxy1-plugin-webkit: its PAC runner, without which no PAC script is fetched;
+# qt6-translations-l10n: Qt's own texts in the user's language.
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-tools-dev qt6-l10n-tools fonts-noto-cjk fonts-dejavu-core
@@ -21,7 +22,7 @@ packages=(
     cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
     xvfb xauth qt6-wayland weston
     sway swaybg pcmanfm-qt pcmanfm feh libproxy1-plugin-gsettings libproxy1-plugin-webkit
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi qt6-translations-l10n
     "$@"
 )
 

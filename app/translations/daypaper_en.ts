@@ -103,16 +103,8 @@
         <translation>&amp;Size</translation>
     </message>
     <message>
-        <source>archive：服务给的尺寸；UHD；screen：按屏幕；或如 2560x1440。</source>
-        <translation>archive: the size the service gives; UHD; screen: as the screen is wide; or a size such as 2560x1440.</translation>
-    </message>
-    <message>
         <source>保留天数(&amp;K)</source>
         <translation>&amp;Keep days</translation>
-    </message>
-    <message>
-        <source>超过这么多天的图片文件会被删除；数据库条目保留。</source>
-        <translation>Picture files older than this many days are removed; their catalog rows stay.</translation>
     </message>
     <message>
         <source>补齐天数(&amp;C)</source>
@@ -213,6 +205,150 @@
     <message>
         <source>另一个程序在此窗口打开时修改了设置文件，此处的更改未保存。重新载入后再更改。</source>
         <translation>Another program changed the settings file while this window was open, so these changes were not saved. Reload it, then change it again.</translation>
+    </message>
+    <message>
+        <source>服务给的尺寸</source>
+        <translation>As the archive gives it</translation>
+    </message>
+    <message>
+        <source>超高清 (UHD)</source>
+        <translation>Ultra HD (UHD)</translation>
+    </message>
+    <message>
+        <source>按屏幕大小</source>
+        <translation>To fit the screen</translation>
+    </message>
+    <message>
+        <source>服务给的尺寸、超高清、按屏幕大小，或输入如 2560x1440 的尺寸。</source>
+        <translation>As the archive gives it, Ultra HD, to fit the screen, or type a size such as 2560x1440.</translation>
+    </message>
+    <message>
+        <source>超过这么多天的图片文件会被删除；数据库条目保留。空：全部保留。</source>
+        <translation>Picture files older than this many days are removed; their catalog rows stay. Empty: keep every picture.</translation>
+    </message>
+    <message>
+        <source>代理要求登录时的用户名。</source>
+        <translation>The user name, when the proxy asks for one.</translation>
+    </message>
+    <message>
+        <source>找不到程序 %1</source>
+        <translation>no program %1 is installed</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>显示密码(&amp;H)</source>
+        <translation>S&amp;how password</translation>
+    </message>
+    <message>
+        <source>代理用户(&amp;U)</source>
+        <translation>Proxy &amp;user</translation>
+    </message>
+    <message>
+        <source>选择(&amp;B)…</source>
+        <translation>&amp;Browse…</translation>
+    </message>
+    <message>
+        <source>选择壁纸命令</source>
+        <translation>Choose the wallpaper command</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>无法打开帮助：请在终端运行 man daypaper。</source>
+        <translation>Help could not be opened: run man daypaper in a terminal.</translation>
+    </message>
+    <message>
+        <source>每日定时器未安装：从源码安装时运行 cmake --install build/release --prefix ~/.local --component timer，或安装 daypaper 软件包。</source>
+        <translation>The daily timer is not installed: from the sources, run cmake --install build/release --prefix ~/.local --component timer, or install the daypaper package.</translation>
+    </message>
+    <message>
+        <source>用户名和密码放在它们自己的栏里</source>
+        <translation>the user name and the password go in their own fields</translation>
+    </message>
+    <message>
+        <source>有密码就要有用户名</source>
+        <translation>a password needs a user name</translation>
+    </message>
+    <message>
+        <source>现在生效：%1</source>
+        <translation>In effect now: %1</translation>
+    </message>
+    <message>
+        <source>直接连接</source>
+        <translation>a direct connection</translation>
+    </message>
+    <message>
+        <source>这个代理 %1</source>
+        <translation>this proxy, %1</translation>
+    </message>
+    <message>
+        <source>环境变量 %1 的代理 %2</source>
+        <translation>the environment's %1, %2</translation>
+    </message>
+    <message>
+        <source>正在查找桌面的代理…</source>
+        <translation>looking up the desktop's proxy…</translation>
+    </message>
+    <message>
+        <source>桌面的代理 %1</source>
+        <translation>the desktop's proxy, %1</translation>
+    </message>
+    <message>
+        <source>直接连接（桌面没有设置代理）</source>
+        <translation>a direct connection (the desktop names no proxy)</translation>
+    </message>
+    <message>
+        <source>什么都没有改变。</source>
+        <translation>Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>每日定时器未改变：%1</source>
+        <translation>The daily timer was not changed: %1</translation>
+    </message>
+    <message>
+        <source>登录时启动未改变：%1</source>
+        <translation>Start at login was not changed: %1</translation>
+    </message>
+    <message>
+        <source>不是不带用户、路径和结尾“/”的 http:// 或 https:// 地址</source>
+        <translation>not an http:// or https:// address without a user, a path or a final &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>不是语言和地区，如 en-US</source>
+        <translation>not a language and region such as en-US</translation>
+    </message>
+    <message>
+        <source>不是 archive、UHD、screen 或如 2560x1440 的尺寸</source>
+        <translation>not archive, UHD, screen or a size such as 2560x1440</translation>
+    </message>
+    <message>
+        <source>不是从 1 起的天数</source>
+        <translation>not a number of days from 1 on</translation>
+    </message>
+    <message>
+        <source>不是 0 到 %1 的天数</source>
+        <translation>not a number of days from 0 to %1</translation>
+    </message>
+    <message>
+        <source>不是代理地址（http://、https://、socks4://、socks4a://、socks5:// 或 socks5h:// 加主机）</source>
+        <translation>not a proxy's address (http://, https://, socks4://, socks4a://, socks5:// or socks5h:// and a host)</translation>
+    </message>
+    <message>
+        <source>无法拆分成单词：%1</source>
+        <translation>cannot be split into words: %1</translation>
     </message>
 </context>
 <context>

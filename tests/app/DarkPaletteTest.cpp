@@ -1,5 +1,6 @@
 // The window under a dark system palette: measured on a grab of the real window, every
 // text stands out from its background as much as readable text must (4.5:1).
+#include "app/PreferencesDialog.h"
 #include "app/Style.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/CatalogGrid.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -133,5 +136,38 @@ TEST_F(DarkPalette, EveryTextStandsOutFromItsBackgroundUnderLightAndDarkPalettes
             EXPECT_GE(textContrast(shot, where), 4.5) << what;
         }
         qApp->setStyleSheet({});
+    }
+}
+
+// The Preferences dialog's lines saying what each field does, on every page, read as
+// well as any other text.
+TEST_F(DarkPalette, PreferencesHelpLinesStandOutUnderLightAndDarkPalettes) {
+    const QTemporaryDir config;
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"dark", darkPalette()}, {"light", previous}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        QApplication::setPalette(p.palette);
+        ASSERT_TRUE(daypaper::app::applyStyle(QStringLiteral("Glossy")));
+        daypaper::app::PreferencesDialog dialog(config.filePath("daypaper.conf"), "https://cn.bing.com");
+        dialog.resize(dialog.sizeHint().expandedTo(QSize(600, 800)));  // every line in view
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* pages = child<QTabWidget>(dialog, "pages");
+        int lines = 0;
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            const QImage shot = dialog.grab().toImage();
+            for (const QLabel* help : dialog.findChildren<QLabel*>()) {
+                if (!help->objectName().endsWith("Help") || !help->isVisible()) continue;
+                ++lines;
+                const QRect area(help->mapTo(&dialog, QPoint(0, 0)), help->size());
+                EXPECT_GE(textContrast(shot, area.intersected(shot.rect())), 4.5)
+                    << help->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(lines, 10);
     }
 }
