@@ -341,9 +341,7 @@ void applySettings(const Settings& settings) {
     platform::setNotificationsShown(settings.notificationsShown);
     platform::setLockScreenFollows(settings.lockScreen);
     // Without it, a client takes the environment's, else the desktop's.
-    if (settings.proxy) {
-        harvest::HttpClient::setProxy(settings.proxy->toUtf8());
-    }
+    harvest::HttpClient::setProxy(settings.proxy ? std::optional(settings.proxy->toUtf8()) : std::nullopt);
     harvest::setKeepDays(settings.keepDays);
     harvest::setCatchUpDays(settings.catchUpDays);
     harvest::setMarket(settings.market);

@@ -43,14 +43,21 @@ int widestScreen() {
     return widest;
 }
 
-// Shows the Preferences dialog over parent (none: on its own); once accepted, the
-// settings it wrote steer this run's next harvest too.
-void showPreferences(QWidget* parent, const Settings& settings) {
+// Shows the Preferences dialog over window (none: on its own); whatever it writes
+// steers the open window at once: its next harvest's address, picture size and proxy,
+// and every other setting.
+void showPreferences(ui::MainWindow* window, const Settings& settings) {
     PreferencesDialog dialog(platform::configFolder() + QStringLiteral("/daypaper.conf"),
-                             settings.compiledInAddress, parent);
-    if (dialog.exec() == QDialog::Accepted) {
-        applySettings(readSettings(settings.compiledInAddress));
-    }
+                             settings.compiledInAddress, window);
+    QObject::connect(&dialog, &PreferencesDialog::settingsWritten, &dialog, [window, &settings] {
+        const Settings now = readSettings(settings.compiledInAddress);
+        applySettings(now);
+        harvest::setPictureSize(harvest::chosenPictureSize(now.pictureSize, widestScreen()));
+        if (window) {
+            window->followSettings(now.serviceBaseAddress);
+        }
+    });
+    dialog.exec();
 }
 
 }  // namespace

@@ -178,9 +178,20 @@ std::chrono::seconds& lowSpeedTimeOfNewClients() {
     return time;
 }
 
+// The settings' proxy, set by the window while its workers' clients read it.
+std::mutex& proxyOfNewClientsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 std::optional<QByteArray>& proxyOfNewClients() {
     static std::optional<QByteArray> proxy;
     return proxy;
+}
+
+std::optional<QByteArray> currentProxyOfNewClients() {
+    const std::lock_guard guard(proxyOfNewClientsLock());
+    return proxyOfNewClients();
 }
 
 std::atomic<bool> desktopProxyOfNewClients{true};
@@ -204,11 +215,16 @@ HttpClient::HttpClient()
       pageTimeLimit_(std::chrono::seconds(kPageTimeLimitSeconds)),
       pictureTimeLimit_(std::chrono::seconds(kPictureTimeLimitSeconds)),
       testAuthorities_(authoritiesOfNewClients()),
-      proxy_(proxyOfNewClients()),
+      proxy_(currentProxyOfNewClients()),
       desktopProxyPending_(!proxy_ && desktopProxyOfNewClients),
       cookies_(std::make_unique<CookieJar>()) {}
 
-void HttpClient::setProxy(std::optional<QByteArray> proxy) { proxyOfNewClients() = std::move(proxy); }
+void HttpClient::setProxy(std::optional<QByteArray> proxy) {
+    const std::lock_guard guard(proxyOfNewClientsLock());
+    proxyOfNewClients() = std::move(proxy);
+}
+
+void HttpClient::followProxyOfNewClients() { proxyChanged_ = true; }
 
 void HttpClient::setDesktopProxyLookedUp(bool lookedUp) { desktopProxyOfNewClients = lookedUp; }
 
@@ -299,6 +315,10 @@ void HttpClient::perform(const QUrl& url, const QByteArray& address, Exchange& e
     library.easySetopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
     // The settings' proxy first, then the environment's (libcurl reads it), then the
     // desktop's, once.
+    if (proxyChanged_.exchange(false)) {
+        proxy_ = currentProxyOfNewClients();
+        desktopProxyPending_ = !proxy_ && desktopProxyOfNewClients;
+    }
     if (std::exchange(desktopProxyPending_, false) && !environmentNamesProxy(url.toString())) {
         proxy_ = desktopProxy(url.toString());
     }

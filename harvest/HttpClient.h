@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     // means the environment's, and without one there the desktop's (looked up at the
     // client's first call, on the thread that makes it: never the window's).
     static void setProxy(std::optional<QByteArray> proxy);
+    // This client's next call takes the proxy set for new clients since, as a new
+    // client would (the settings changed while the program runs). Any thread.
+    void followProxyOfNewClients();
     // Whether clients made from now on look the desktop's proxy up; the tests turn it
     // off but where they test it.
     static void setDesktopProxyLookedUp(bool lookedUp);
@@ -92,6 +96,7 @@ private:
     QByteArray testAuthorities_;
     std::optional<QByteArray> proxy_;
     bool desktopProxyPending_;  // the desktop's proxy is still to be looked up
+    std::atomic<bool> proxyChanged_{false};
     std::unique_ptr<CookieJar> cookies_;
 };
 

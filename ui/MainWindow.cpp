@@ -121,7 +121,7 @@ MainWindow::MainWindow(catalog::CatalogModule& catalog, std::shared_ptr<harvest:
     context_ = std::make_shared<WorkerContext>();
     context_->http = http_;
     context_->strings = std::move(runStrings);
-    context_->serviceBaseAddress = serviceBaseAddress_;
+    context_->setServiceBaseAddress(serviceBaseAddress_);
     context_->host = std::make_shared<MainWindowHost>(
         this, [context = std::weak_ptr<WorkerContext>(context_)](const harvest::DayEntry& entry) {
             if (const auto shared = context.lock()) {
@@ -252,10 +252,8 @@ void MainWindow::buildPanel() {
 // from outside end before what stands right of them, eliding the rest.
 void MainWindow::fitPanel() {
     for (QPushButton* button : {harvestButton_, showAllButton_, preferencesButton_}) {
-        const int margins = 2 * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                                 button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-        const int width =
-            std::max(kButtonWidth, button->fontMetrics().horizontalAdvance(button->text()) + margins);
+        // The style's own measure, a style sheet's padding included.
+        const int width = std::max(kButtonWidth, button->sizeHint().width());
         button->setGeometry(kButtonRight - width, button->y(), width, button->height());
     }
     const int linkRight = harvestButton_->x() - kGap;
@@ -318,6 +316,24 @@ void MainWindow::onHarvestAgain() {
 }
 
 void MainWindow::onShowAll() { catalog_.fullList(); }
+
+void MainWindow::followSettings(const QString& serviceBaseAddress) {
+    serviceBaseAddress_ = serviceBaseAddress;
+    context_->setServiceBaseAddress(serviceBaseAddress);
+    serviceLink_->setText(serviceBaseAddress + u'/');
+    fitPanel();
+    http_->followProxyOfNewClients();
+}
+
+QString MainWindow::WorkerContext::serviceBaseAddress() const {
+    const std::lock_guard guard(addressLock_);
+    return serviceBaseAddress_;
+}
+
+void MainWindow::WorkerContext::setServiceBaseAddress(const QString& address) {
+    const std::lock_guard guard(addressLock_);
+    serviceBaseAddress_ = address;
+}
 
 void MainWindow::onServiceLink() { openAddress(QUrl(serviceBaseAddress_)); }
 
@@ -420,7 +436,7 @@ void MainWindow::armExitTimer() {
 }
 
 void MainWindow::harvestJob(const WorkerContext& context) {
-    harvest::runHarvest(*context.http, *context.strings, *context.host, context.serviceBaseAddress);
+    harvest::runHarvest(*context.http, *context.strings, *context.host, context.serviceBaseAddress());
 }
 
 void MainWindow::recentListJob(const WorkerContext& context) { context.host->recentList(); }

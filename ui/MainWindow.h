@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 
 class QAction;
 class QFrame;
@@ -65,6 +66,10 @@ public:
     // Enables the exit timer; enabling it again does not restart the interval.
     void armExitTimer();
 
+    // Settings changed while the window is open: the next harvest asks serviceBaseAddress,
+    // and the next transfer goes through the proxy now set for new clients.
+    void followSettings(const QString& serviceBaseAddress);
+
     catalog::CatalogModule& catalog() const { return catalog_; }
     MainWindowHost& harvestHost() const { return *context_->host; }
 
@@ -83,7 +88,13 @@ private:
         std::shared_ptr<harvest::HttpClient> http;
         std::shared_ptr<harvest::RunStrings> strings;
         std::shared_ptr<MainWindowHost> host;
-        QString serviceBaseAddress;
+        // Read by the workers, changed by the window.
+        QString serviceBaseAddress() const;
+        void setServiceBaseAddress(const QString& address);
+
+    private:
+        mutable std::mutex addressLock_;
+        QString serviceBaseAddress_;
     };
 
     // Worker jobs.

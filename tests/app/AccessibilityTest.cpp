@@ -1,6 +1,7 @@
 // The window as assistive technology and every font, scale and language meet it: each
 // field named by its label and reached by its mnemonic, the link a link, the grid and
 // the picture named, changes of the status announced, and no control over another.
+#include "app/Style.h"
 #include "app/Translation.h"
 #include "tests/support/Guards.h"
 #include "tests/ui/WindowTest.h"
@@ -31,6 +32,7 @@ protected:
         form.reset();
         qDeleteAll(qApp->findChildren<QTranslator*>());
         QApplication::setFont(font);
+        qApp->setStyleSheet({});
         WindowTest::TearDown();
     }
 
@@ -185,6 +187,21 @@ TEST_F(Accessibility, NothingOverlapsAndEveryTextFitsOrIsElidedWithTheWholeTextA
             }
             EXPECT_TRUE(child<daypaper::ui::ElidingLabel>(*form, "lbl1")->isElided())
                 << "a known picture's whole address is longer than the window";
+        }
+    }
+}
+
+// In the program's own style, whose buttons have wider margins than the plain one, at
+// any scale the test runs with: every button keeps its whole text.
+TEST_F(Accessibility, EveryButtonKeepsItsWholeTextInTheProgramsStyle) {
+    ASSERT_TRUE(daypaper::app::applyStyle(QStringLiteral("Glossy")));
+    for (const QLocale& locale : {kChinese, kEnglish}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        open(locale);
+        for (const char* name : {"btn2", "btn3", "btnPreferences"}) {
+            const auto* button = child<QPushButton>(*form, name);
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << name << ": " << button->text().toStdString();
         }
     }
 }

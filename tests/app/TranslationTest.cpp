@@ -1,5 +1,6 @@
 // The window's texts in the user's language: English for every language but Chinese,
 // the program's own texts for Chinese and the C locale; the log's texts never change.
+#include "app/Settings.h"
 #include "app/Translation.h"
 #include "harvest/DayNotifications.h"
 #include "harvest/ShownText.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -134,4 +136,28 @@ TEST_F(Translation, WhatTheLogSaysKeepsTheProgramsOwnText) {
     const daypaper::harvest::ShownText text(QT_TRANSLATE_NOOP("daypaper", "下载出错1 文件名："), "a.jpg");
     EXPECT_EQ(text.translated(), "Download error 1, file name: a.jpg");
     EXPECT_EQ(text.original(), "下载出错1 文件名：a.jpg");
+}
+
+// Qt's own texts follow the user's language too (Chinese included), and so do the
+// reasons a setting is refused for.
+TEST_F(Translation, QtsOwnTextsAndTheSettingsReasonsAreInTheUsersLanguage) {
+    struct Case {
+        QLocale locale;
+        const char* ok;
+        const char* cancel;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Chinese, QLocale::China), "确定", "取消", "不是从 1 起的天数"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "OK", "Cancel", "not a number of days from 1 on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        qDeleteAll(qApp->findChildren<QTranslator*>());
+        daypaper::app::installTranslation(*qApp, c.locale);
+        const QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text().remove(u'&'), c.ok);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), c.cancel);
+        EXPECT_EQ(daypaper::app::settingProblem("picture", "keep-days", "-1"), QString(c.reason));
+    }
 }

@@ -199,3 +199,24 @@ TEST_F(Proxy, AMalformedProxysPasswordNeverReachesTheError) {
         }
     }
 }
+
+// The settings changed while the window is open: its one client takes the new proxy
+// at its next call, and taking none again goes direct.
+TEST_F(Proxy, AClientFollowsTheProxySetAfterItWasMade) {
+    const auto open = client(std::optional<QByteArray>(""));
+    server.enqueue({okReply("direct")});
+    EXPECT_EQ(open->get(server.url("/a")), "direct");
+    EXPECT_FALSE(proxied(server.requests().back()));
+
+    HttpClient::setProxy(proxy.address());
+    open->followProxyOfNewClients();
+    server.enqueue({okReply("through")});
+    EXPECT_EQ(open->get(server.url("/b")), "through");
+    EXPECT_TRUE(proxied(server.requests().back())) << server.requests().back().toStdString();
+
+    HttpClient::setProxy(QByteArray(""));
+    open->followProxyOfNewClients();
+    server.enqueue({okReply("direct")});
+    EXPECT_EQ(open->get(server.url("/c")), "direct");
+    EXPECT_FALSE(proxied(server.requests().back()));
+}

@@ -199,6 +199,23 @@ TEST_F(MainWindowStart, FirstTickOfTheExitTimerEndsTheLoop) {
     EXPECT_EQ(ticks, 1);
 }
 
+// The service's address changed in Preferences: the next harvest asks the new one,
+// and the link shows it.
+TEST_F(MainWindowStart, AHarvestAfterTheSettingsChangedAsksTheNewAddress) {
+    FakeHttpServer moved;
+    moved.enqueue({htmlReply("<i data-date=\"1\"></i>")});
+    RecordingLauncher launcher;
+    MessageBoxRecorder boxes;
+    MainForm form(dm, strings, kNoService);
+    form.followSettings(moved.url({}));
+    EXPECT_EQ(child<QLabel>(form, "lbl8")->text(), moved.url("/"));
+    form.onHarvestAgain();
+    ASSERT_EQ(launcher.bodies.size(), 1u);
+    ASSERT_TRUE(runWorker(launcher.bodies[0]));
+    ASSERT_FALSE(moved.requests().empty());
+    EXPECT_TRUE(moved.requests().front().startsWith("GET / ")) << moved.requests().front().toStdString();
+}
+
 // Preferences or a message box opened in the first seconds: what the user does there
 // is never cut off; the exit, still due, comes after it closes.
 TEST_F(MainWindowStart, AnOpenDialogHoldsTheExitUntilItCloses) {
