@@ -1,11 +1,14 @@
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "app/TestSeams.h"
+#include "harvest/DesktopProxy.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Before any thread starts: it sets an environment variable.
+    daypaper::harvest::nameDesktopSessionForProxyLookUp();
     QString serviceAddress = QStringLiteral(DAYPAPER_SERVICE_BASE_URL);
 #ifdef DAYPAPER_TEST_SEAMS
     daypaper::app::applyTestSeams();

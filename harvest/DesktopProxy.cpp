@@ -28,6 +28,21 @@ const char* environmentProxyName(const QString& address) {
 
 bool environmentNamesProxy(const QString& address) { return environmentProxyName(address) != nullptr; }
 
+void nameDesktopSessionForProxyLookUp() {
+    if (qEnvironmentVariableIsSet("DESKTOP_SESSION")) {
+        return;
+    }
+    static const QStringList gnomeSettings{QStringLiteral("GNOME"),      QStringLiteral("Unity"),
+                                           QStringLiteral("Budgie"),     QStringLiteral("Pantheon"),
+                                           QStringLiteral("X-Cinnamon"), QStringLiteral("MATE")};
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    if (std::any_of(desktops.begin(), desktops.end(), [](const QString& desktop) {
+            return gnomeSettings.contains(desktop, Qt::CaseInsensitive);
+        })) {
+        qputenv("DESKTOP_SESSION", "gnome");
+    }
+}
+
 namespace {
 
 // Set once a look-up has not ended in time: libproxy serves one look-up at a time, so

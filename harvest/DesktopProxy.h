@@ -23,6 +23,13 @@ const char* environmentProxyName(const QString& address);
 // kDesktopProxyWait or the run has left: then, and for the process's later look-ups,
 // the connection is direct, as browsers make it, said once in the log.
 inline constexpr std::chrono::milliseconds kDesktopProxyWait{3000};
+
+// libproxy reads GNOME's proxy settings only in a session it knows by DESKTOP_SESSION
+// ("gnome..."), which a systemd user manager's environment (the daily timer's) often
+// lacks. The desktops that keep their proxy in GNOME's settings name themselves in
+// XDG_CURRENT_DESKTOP: for one of them, DESKTOP_SESSION is set to gnome when it is not
+// set at all. It changes the environment: call it before any thread starts.
+void nameDesktopSessionForProxyLookUp();
 std::optional<QByteArray> desktopProxy(const QString& address);
 
 }  // namespace daypaper::harvest

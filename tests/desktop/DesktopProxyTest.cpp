@@ -162,6 +162,18 @@ TEST_F(DesktopProxy, GnomesManualProxyCarriesTheRequests) {
     }
 }
 
+// A timer run's environment names the desktop but not its session: GNOME's proxy is
+// found all the same.
+TEST_F(DesktopProxy, GnomesProxyIsFoundWithTheDesktopAloneNamed) {
+    environment.unset("DESKTOP_SESSION");
+    environment.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    ASSERT_NO_FATAL_FAILURE(setProxySettings({{"org.gnome.system.proxy", "mode", "'manual'"},
+                                              {"org.gnome.system.proxy.https", "host", "'127.0.0.1'"},
+                                              {"org.gnome.system.proxy.https", "port", "3128"}}));
+    daypaper::harvest::nameDesktopSessionForProxyLookUp();
+    EXPECT_EQ(desktopProxy("https://cn.bing.com"), "http://127.0.0.1:3128");
+}
+
 TEST_F(DesktopProxy, APacScriptThatNeverAnswersCostsSecondsAndTheConnectionGoesDirect) {
     // libproxy fetches the script with no time limit of its own. The server must be
     // asked for real, so a PAC runner must be there to want the script.

@@ -25,6 +25,15 @@ function(expect_valid_entry file)
     endif()
 endfunction()
 
+# The menu's Preferences opens the dialog alone, without a harvest.
+function(expect_preferences_action file)
+    file(STRINGS "${file}" lines)
+    if(NOT "Actions=preferences;" IN_LIST lines OR NOT "[Desktop Action preferences]" IN_LIST lines OR
+       NOT "Exec=${prefix}/lib/daypaper/daypaper --preferences" IN_LIST lines)
+        message(FATAL_ERROR "${file} has no Preferences action")
+    endif()
+endfunction()
+
 function(expect_lines file)
     file(STRINGS "${file}" lines)
     foreach(line IN LISTS ARGN)
@@ -134,6 +143,7 @@ if(size EQUAL 0)
     message(FATAL_ERROR "the shipped catalog lacks its table")
 endif()
 expect_valid_entry("${prefix}/share/applications/daypaper.desktop")
+expect_preferences_action("${prefix}/share/applications/daypaper.desktop")
 # Started where there is no catalog, the user is told where the install keeps one.
 execute_process(COMMAND "${prefix}/bin/daypaper" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help)
 string(FIND "${help}" "the install keeps one in ${prefix}/share/daypaper " at)
