@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -252,8 +253,14 @@ void MainWindow::buildPanel() {
 // from outside end before what stands right of them, eliding the rest.
 void MainWindow::fitPanel() {
     for (QPushButton* button : {harvestButton_, showAllButton_, preferencesButton_}) {
-        // The style's own measure, a style sheet's padding included.
-        const int width = std::max(kButtonWidth, button->sizeHint().width());
+        // The style's own measure of the text, a style sheet's padding included, but not
+        // the least width a style gives every button (80 pixels in Fusion's).
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        const int width =
+            std::max(kButtonWidth,
+                     button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button).width());
         button->setGeometry(kButtonRight - width, button->y(), width, button->height());
     }
     const int linkRight = harvestButton_->x() - kGap;
