@@ -4,6 +4,7 @@
 #include "platform/DesktopTools.h"
 #include "platform/LogText.h"
 #include "platform/ReadBackDesktops.h"
+#include "platform/desktops/Plasma.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -201,6 +202,8 @@ std::optional<QString> applyWithTools(const QString& currentDesktop, const QStri
         return applyOnLxqt(path);
     case Desktop::Lxde:
         return applyOnLxde(path);
+    case Desktop::Kde:
+        return desktops::applyOnPlasma(path);
     case Desktop::Unknown:
         if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
             return applyOnSway(path);
@@ -231,8 +234,6 @@ std::optional<QString> applyWithTools(const QString& currentDesktop, const QStri
 std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, const QString& path) {
     const QString uri = gvariantString(fileUri(path));
     switch (knownDesktop(currentDesktop)) {
-    case Desktop::Kde:
-        return {{QStringLiteral("plasma-apply-wallpaperimage"), {path}}};
     case Desktop::Cinnamon:
         return {gsettings("org.cinnamon.desktop.background", "picture-uri", uri),
                 gsettings("org.cinnamon.desktop.background", "picture-options", "'zoom'")};
@@ -243,6 +244,7 @@ std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, con
         return {gsettings("org.gnome.desktop.background", "picture-uri", uri),
                 gsettings("org.gnome.desktop.background", "picture-uri-dark", uri),
                 gsettings("org.gnome.desktop.background", "picture-options", "'zoom'")};
+    case Desktop::Kde:
     case Desktop::Lxqt:
     case Desktop::Lxde:
     case Desktop::Xfce:
@@ -325,6 +327,8 @@ std::optional<QString> shownWallpaper() {
         return lxqtWallpaper();
     case Desktop::Lxde:
         return lxdeWallpaper();
+    case Desktop::Kde:
+        return desktops::plasmaWallpaper();
     default:
         return std::nullopt;
     }

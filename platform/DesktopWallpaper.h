@@ -16,8 +16,9 @@ struct DesktopCommand {
 
 // The commands that show path as the wallpaper of the desktop named by
 // XDG_CURRENT_DESKTOP (colon-separated names, any letter case, the first known one
-// counting); none for a desktop we do not know. Xfce (its monitors must be listed
-// first), LXQt, LXDE and sway (read back from what they hold) are handled apart.
+// counting); none for a desktop we do not know. KDE Plasma (asked through its shell's
+// script interface), Xfce (its monitors must be listed first), LXQt, LXDE and sway
+// (read back from what they hold) are handled apart.
 std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, const QString& path);
 
 // The user's own command (program and arguments) that applies a wallpaper; when not
@@ -34,7 +35,7 @@ void setLockScreenFollows(bool follows);
 inline constexpr int kCommandWaitMs = 3000;
 
 // The picture the running desktop shows, where it can be asked (GNOME and those set
-// through its keys, Cinnamon, MATE, LXQt, LXDE), as a path; empty when it shows none;
+// through its keys, KDE Plasma, Cinnamon, MATE, LXQt, LXDE), as a path; empty when it shows none;
 // nothing where it cannot be asked or the user's own command sets the wallpaper.
 std::optional<QString> shownWallpaper();
 

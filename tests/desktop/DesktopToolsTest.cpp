@@ -15,10 +15,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -268,6 +272,86 @@ TEST_F(DesktopTools, LxdeCountsOnlyWhatItsDesktopHolds) {
     const auto broken = applyDesktopWallpaper(folder + "/two\nlines.jpg");
     ASSERT_TRUE(broken.has_value());
     EXPECT_TRUE(broken->startsWith("pcmanfm cannot take a path holding the character U+000A"));
+}
+
+// KDE Plasma's real shell: the picture of a folder whose name Plasma's own tool would
+// paste into its script as it is (a fragment, a query, an escape, a quote) is set on
+// every desktop through the shell's script interface, read back, and still shown after
+// the shell starts again.
+class Plasma : public DesktopTools {
+protected:
+    void SetUp() override {
+        DesktopTools::SetUp();
+        if (!installed("plasmashell")) DAYPAPER_SKIP_OR_FAIL_ON_CI("plasmashell is not installed");
+        ASSERT_TRUE(QDir(root.path()).mkpath(kPlasmaFolder));
+        picture = root.filePath(kPlasmaFolder) + "/OHR.Day_1920x1080.jpg";
+        ASSERT_TRUE(QFile::copy(folder + "/OHR.Day_1920x1080.jpg", picture));
+        ASSERT_NO_FATAL_FAILURE(startDisplay());
+        environment.set("XDG_CURRENT_DESKTOP", "KDE");
+        environment.set("KDE_FULL_SESSION", "true");
+        environment.set("QT_QPA_PLATFORM", "xcb");  // the tests' own is offscreen, without screens
+        // The services the shell has the bus start (its activity manager) draw on the
+        // display too.
+        QProcess update;
+        update.start("gdbus",
+                     {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                      "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.UpdateActivationEnvironment",
+                      "{'DISPLAY': ':" + display + "', 'HOME': '" + home.path() + "'}"});
+        ASSERT_TRUE(update.waitForFinished(10000) && update.exitCode() == 0)
+            << update.readAllStandardError().toStdString();
+    }
+    void startShell() {
+        desktop.start("plasmashell", {"--no-respawn"});
+        ASSERT_TRUE(waitFor([] { return !desktopsHeld().isEmpty(); }, 60000))
+            << "the shell shows its desktops: "
+            << desktop.process().readAllStandardError().right(3000).toStdString();
+    }
+    void stopShell() {
+        desktop.process().terminate();
+        ASSERT_TRUE(desktop.process().waitForFinished(20000));
+    }
+    // What the shell's desktops hold, asked with Plasma's own D-Bus tool; none before
+    // the shell has loaded them.
+    static QStringList desktopsHeld() {
+        QThread::msleep(100);
+        QProcess ask;
+        ask.start("qdbus", {"org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript",
+                            "var all = desktops(); var held = [];"
+                            "for (var i = 0; i < all.length; ++i) {"
+                            " all[i].currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];"
+                            " held.push(all[i].readConfig('Image')); }"
+                            "print(JSON.stringify(held));"});
+        if (!ask.waitForFinished(20000)) return {};
+        QStringList held;
+        for (const QJsonValue image : QJsonDocument::fromJson(ask.readAllStandardOutput()).array())
+            held << image.toString();
+        return held;
+    }
+
+    inline static const QString kPlasmaFolder = QString::fromUtf8("C#data?x=1 100%25done\\it's ü");
+};
+
+TEST_F(Plasma, EveryDesktopShowsThePictureOfAnyFolderAndKeepsItAfterARestart) {
+    // Not running: a failure within its bound that names the shell.
+    QElapsedTimer clock;
+    clock.start();
+    const auto early = applyDesktopWallpaper(picture);
+    ASSERT_TRUE(early.has_value());
+    EXPECT_TRUE(early->contains("Plasma shell (plasmashell)")) << early->toStdString();
+    EXPECT_LT(clock.elapsed(), 15000);
+
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    EXPECT_EQ(applyDesktopWallpaper(picture), std::nullopt);
+    const QStringList held = desktopsHeld();
+    ASSERT_FALSE(held.isEmpty());
+    for (const QString& image : held) {
+        EXPECT_EQ(QUrl(image).toLocalFile(), picture) << image.toStdString();
+    }
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), picture) << "Plasma can be asked";
+
+    ASSERT_NO_FATAL_FAILURE(stopShell());
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), picture) << "stored as Plasma reads it at its start";
 }
 
 TEST_F(DesktopTools, AWindowManagerGetsFehAndAnUnknownDesktopItsHint) {

@@ -42,8 +42,7 @@ protected:
         // Neither a compositor nor a display to fall back on, unless a test says so.
         for (const char* name : {"SWAYSOCK", "DISPLAY", "WAYLAND_DISPLAY"})
             environment.unset(name);
-        for (const char* tool : {"gsettings", "plasma-apply-wallpaperimage", "xfconf-query", "pcmanfm-qt",
-                                 "pcmanfm", "swaymsg"}) {
+        for (const char* tool : {"gsettings", "xfconf-query", "pcmanfm-qt", "pcmanfm", "swaymsg"}) {
             writeTool(tool);
         }
         environment.prependPath(tools.path());
@@ -187,13 +186,14 @@ TEST_F(Wallpaper, EachKnownDesktopGetsItsToolWithAnArgumentVector) {
          {"gsettings <set> <org.gnome.desktop.background> <picture-uri> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
-        {"KDE", {"plasma-apply-wallpaperimage <" + path + ">"}},
         // Each name in order: the first daypaper knows is the desktop.
         {"Budgie:GNOME",
          {"gsettings <set> <org.gnome.desktop.background> <picture-uri> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-uri-dark> <" + uri + ">",
           "gsettings <set> <org.gnome.desktop.background> <picture-options> <'zoom'>"}},
-        {"Unknown:KDE:GNOME", {"plasma-apply-wallpaperimage <" + path + ">"}},
+        {"Unknown:X-Cinnamon:GNOME",
+         {"gsettings <set> <org.cinnamon.desktop.background> <picture-uri> <" + uri + ">",
+          "gsettings <set> <org.cinnamon.desktop.background> <picture-options> <'zoom'>"}},
         {"X-Cinnamon",
          {"gsettings <set> <org.cinnamon.desktop.background> <picture-uri> <" + uri + ">",
           "gsettings <set> <org.cinnamon.desktop.background> <picture-options> <'zoom'>"}},
@@ -267,11 +267,12 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
          {},
          [&](auto&) { mark("gsettings.forgets"); },
          "org.gnome.desktop.background picture-uri was not stored"},
-        {"KDE's tool fails",
+        // Plasma is asked over the session bus, which the tests' environment lacks.
+        {"KDE without its shell",
          "KDE",
          {},
-         [&](auto&) { mark("plasma-apply-wallpaperimage.fails"); },
-         "plasma-apply-wallpaperimage ended with status 3"},
+         [](auto&) {},
+         "the Plasma shell (plasmashell) could not be asked"},
         // Their tools say success without a desktop to take the picture.
         {"LXQt without its desktop", "LXQt", {}, [](auto&) {}, "pcmanfm-qt's desktop is not running"},
         {"LXDE without its desktop", "LXDE", {}, [](auto&) {}, "pcmanfm's desktop is not running"},
@@ -455,6 +456,9 @@ TEST_F(Wallpaper, TheLockScreenGetsThePictureOnlyWhenAskedAndOnlyWhereItHasItsOw
          {},
          "lock screen not set: neither kwriteconfig6 nor kwriteconfig5 is installed"},
     };
+    // The desktop itself takes the picture through a command of the user's, so that only
+    // the lock screen is at stake; the lock screen follows the desktop all the same.
+    daypaper::platform::setWallpaperCommand({"/bin/true"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         daypaper::test::EnvironmentGuard session;
@@ -479,6 +483,7 @@ TEST_F(Wallpaper, TheLockScreenGetsThePictureOnlyWhenAskedAndOnlyWhereItHasItsOw
         for (const QString& marker : QDir(tools.path()).entryList({"*.fails"}))
             QFile::remove(tools.filePath(marker));
     }
+    daypaper::platform::setWallpaperCommand({});
 }
 
 TEST_F(Wallpaper, ACommandThatStaysIsLeftRunningAndCountsAsDone) {
