@@ -34,6 +34,27 @@ QString exitFailure(const QString& program, int status) {
     return QStringLiteral("%1 ended with status %2").arg(program, QString::number(status));
 }
 
+// How much of what a failing tool said is kept: its first lines, which name the cause.
+constexpr int kReasonLines = 3;
+constexpr int kReasonCharacters = 400;
+
+// ": " and the first lines a tool printed on its standard error, as one line; empty
+// when it printed none.
+QString toolsReason(const QByteArray& printed) {
+    const QStringList lines = QString::fromUtf8(printed).split(u'\n', Qt::SkipEmptyParts);
+    QStringList first;
+    for (const QString& line : lines) {
+        if (first.size() == kReasonLines) {
+            break;
+        }
+        if (!line.trimmed().isEmpty()) {
+            first << line.trimmed();
+        }
+    }
+    return first.isEmpty() ? QString()
+                           : QStringLiteral(": ") + first.join(QStringLiteral(" / ")).left(kReasonCharacters);
+}
+
 // Spawn attributes and file actions, released on every path.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions{};
@@ -87,7 +108,6 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
     const QDeadlineTimer deadline(wait);
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
-    tool.setStandardErrorFile(QProcess::nullDevice());
     tool.start(program, arguments);
     if (!tool.waitForStarted(int(deadline.remainingTime()))) {
         return {{}, QStringLiteral("%1 could not be started: %2").arg(program, tool.errorString())};
@@ -99,7 +119,9 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
                 QStringLiteral("%1 did not end within %2 ms").arg(program, QString::number(wait.count()))};
     }
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        return {{}, exitFailure(program, tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1)};
+        return {{},
+                exitFailure(program, tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1) +
+                    toolsReason(tool.readAllStandardError())};
     }
     return {tool.readAllStandardOutput(), std::nullopt};
 }

@@ -13,7 +13,8 @@ inline constexpr int kToolTimeoutMs = 10000;
 
 // A desktop tool run to its end, never through a shell, with nothing of this process's
 // standard streams: what it printed on its standard output, or why it failed (it could
-// not be started, did not end in time, or ended with another status than 0).
+// not be started, did not end in time, or ended with another status than 0, followed by
+// the first lines it printed on its standard error: the tool's own reason).
 struct ToolRun {
     QByteArray output;
     std::optional<QString> failure;

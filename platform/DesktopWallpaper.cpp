@@ -34,16 +34,16 @@ std::atomic<bool> lockScreenFollows{false};
 
 Q_LOGGING_CATEGORY(lcDesktop, "daypaper.wallpaper")
 
-enum class Desktop { Unknown, Kde, Cinnamon, Mate, Gnome, Xfce, Lxqt, Lxde };
+enum class Desktop { Unknown, Kde, Cinnamon, Mate, Gnome, Budgie, Xfce, Lxqt, Lxde };
 
 // The first of XDG_CURRENT_DESKTOP's colon-separated names (any letter case) that
 // daypaper knows, in their order: "Budgie:GNOME" is Budgie, set through GNOME's keys.
 Desktop knownDesktop(const QString& currentDesktop) {
     static const std::vector<std::pair<const char*, Desktop>> names{
-        {"KDE", Desktop::Kde},      {"X-Cinnamon", Desktop::Cinnamon}, {"Cinnamon", Desktop::Cinnamon},
-        {"MATE", Desktop::Mate},    {"GNOME", Desktop::Gnome},         {"Unity", Desktop::Gnome},
-        {"Budgie", Desktop::Gnome}, {"Pantheon", Desktop::Gnome},      {"ubuntu", Desktop::Gnome},
-        {"XFCE", Desktop::Xfce},    {"LXQt", Desktop::Lxqt},           {"LXDE", Desktop::Lxde},
+        {"KDE", Desktop::Kde},       {"X-Cinnamon", Desktop::Cinnamon}, {"Cinnamon", Desktop::Cinnamon},
+        {"MATE", Desktop::Mate},     {"GNOME", Desktop::Gnome},         {"Unity", Desktop::Gnome},
+        {"Budgie", Desktop::Budgie}, {"Pantheon", Desktop::Gnome},      {"ubuntu", Desktop::Gnome},
+        {"XFCE", Desktop::Xfce},     {"LXQt", Desktop::Lxqt},           {"LXDE", Desktop::Lxde},
     };
     for (const QString& name : currentDesktop.split(u':', Qt::SkipEmptyParts)) {
         for (const auto& [known, desktop] : names) {
@@ -204,6 +204,17 @@ std::optional<QString> applyWithTools(const QString& currentDesktop, const QStri
         return applyOnLxde(path);
     case Desktop::Kde:
         return desktops::applyOnPlasma(path);
+    case Desktop::Budgie:
+        // Budgie's window manager decodes the picture's address once and opens the result
+        // as an address again: such a path shows a black desktop while GNOME's keys,
+        // read back, hold the picture.
+        if (path.contains(u'#') || path.contains(u'%')) {
+            return QStringLiteral(
+                       "Budgie cannot show a picture whose path holds \"#\" or \"%\" (%1): rename "
+                       "the folder, or %2")
+                .arg(path, settingsHint());
+        }
+        break;
     case Desktop::Unknown:
         if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
             return applyOnSway(path);
@@ -241,6 +252,7 @@ std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, con
         return {gsettings("org.mate.background", "picture-filename", gvariantString(path)),
                 gsettings("org.mate.background", "picture-options", "'zoom'")};
     case Desktop::Gnome:
+    case Desktop::Budgie:
         return {gsettings("org.gnome.desktop.background", "picture-uri", uri),
                 gsettings("org.gnome.desktop.background", "picture-uri-dark", uri),
                 gsettings("org.gnome.desktop.background", "picture-options", "'zoom'")};
@@ -318,6 +330,7 @@ std::optional<QString> shownWallpaper() {
     };
     switch (knownDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
     case Desktop::Gnome:
+    case Desktop::Budgie:
         return uriPath(setting("org.gnome.desktop.background", "picture-uri"));
     case Desktop::Cinnamon:
         return uriPath(setting("org.cinnamon.desktop.background", "picture-uri"));

@@ -78,7 +78,9 @@ protected:
             "if [ \"$1\" = get ]; then if [ -e \"$store\" ]; then IFS= read -r v < \"$store\"; "
             "printf '%s\\n' \"$v\"; else echo \"''\"; fi; fi\n"
             "if [ -e \"" +
-            folder + "/$name.fails\" ]; then exit 3; fi\n");
+            folder +
+            "/$name.fails\" ]; then echo \"$name: Permission denied\" >&2; echo \"try again\" >&2; exit 3; "
+            "fi\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
@@ -267,6 +269,12 @@ TEST_F(Wallpaper, TheDesktopCountsAsUpdatedOnlyWhenItsToolSucceeded) {
          {},
          [&](auto&) { mark("gsettings.forgets"); },
          "org.gnome.desktop.background picture-uri was not stored"},
+        // The tool's own reason comes with its status.
+        {"MATE's tool fails",
+         "MATE",
+         {},
+         [&](auto&) { mark("gsettings.fails"); },
+         "gsettings ended with status 3: gsettings: Permission denied / try again"},
         // Plasma is asked over the session bus, which the tests' environment lacks.
         {"KDE without its shell",
          "KDE",
@@ -484,6 +492,22 @@ TEST_F(Wallpaper, TheLockScreenGetsThePictureOnlyWhenAskedAndOnlyWhereItHasItsOw
             QFile::remove(tools.filePath(marker));
     }
     daypaper::platform::setWallpaperCommand({});
+}
+
+// Budgie's window manager decodes the address once too often and shows another file (a
+// black desktop) while GNOME's keys hold the picture: such a path is said, not set.
+TEST_F(Wallpaper, BudgieIsNeverHandedAPathItWouldOpenAsAnotherFile) {
+    environment.set("XDG_CURRENT_DESKTOP", "Budgie:GNOME");
+    for (const char* path : {"/home/u/C#data/x.jpg", "/home/u/100%done/x.jpg"}) {
+        SCOPED_TRACE(path);
+        QFile::remove(tools.filePath("calls.log"));
+        daypaper::test::LogRecorder log;
+        EXPECT_FALSE(setWallpaper(path));
+        EXPECT_TRUE(calls().isEmpty()) << calls().join(u'\n').toStdString();
+        ASSERT_EQ(log.matching("warning").size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.matching("warning")[0].contains("Budgie cannot show a picture whose path holds"));
+    }
+    EXPECT_TRUE(setWallpaper("/home/u/plain/x.jpg"));
 }
 
 TEST_F(Wallpaper, ACommandThatStaysIsLeftRunningAndCountsAsDone) {
