@@ -4,30 +4,16 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 namespace daypaper::platform {
-
-// One desktop tool run: the program and its arguments, never through a shell.
-struct DesktopCommand {
-    QString program;
-    QStringList arguments;
-};
-
-// The commands that show path as the wallpaper of the desktop named by
-// XDG_CURRENT_DESKTOP (colon-separated names, any letter case, the first known one
-// counting); none for a desktop we do not know. KDE Plasma (asked through its shell's
-// script interface), Xfce (its monitors must be listed first), LXQt, LXDE and sway
-// (read back from what they hold) are handled apart.
-std::vector<DesktopCommand> wallpaperCommands(const QString& currentDesktop, const QString& path);
 
 // The user's own command (program and arguments) that applies a wallpaper; when not
 // empty it takes the place of the desktop's tools. Set at start-up.
 void setWallpaperCommand(const QStringList& command);
 
-// Whether the lock screen gets the picture too, where it has one of its own (KDE
-// Plasma's, written with kwriteconfig6 or kwriteconfig5); a lock screen that cannot be
-// set is a warning. Off unless set at start-up ([wallpaper] lock-screen=).
+// Whether the lock screen gets the picture too, where the desktop has one of its own
+// (KDE Plasma's, written with kwriteconfig6 or kwriteconfig5); a lock screen that
+// cannot be set is a warning. Off unless set at start-up ([wallpaper] lock-screen=).
 void setLockScreenFollows(bool follows);
 
 // How long the user's command is waited for: one still running then is a setter that
@@ -39,13 +25,12 @@ inline constexpr int kCommandWaitMs = 3000;
 // nothing where it cannot be asked or the user's own command sets the wallpaper.
 std::optional<QString> shownWallpaper();
 
-// Applies path as wallpaper on the running desktop: the user's command with path as
-// its last argument, or else the desktop's tools, or else sway's (SWAYSOCK set), or
-// else in a plain X11 session whose XDG_CURRENT_DESKTOP is empty or names a window
-// manager the first installed of feh, xwallpaper, hsetroot and nitrogen; each waited
-// for (within bounds) and, where the desktop can be asked, read back. Returns nothing
-// when the desktop shows the picture, else what went wrong and what the user can do
-// about it.
+// Applies path as wallpaper on the running desktop (platform/desktops: one family per
+// file): the user's command with path as its last argument, or else the session's
+// desktop, sway (SWAYSOCK set), or a plain X11 session's window manager; handed over
+// within bounds and, where the desktop can be asked, read back. Returns nothing when
+// the desktop shows the picture, else what went wrong and what the user can do about
+// it.
 std::optional<QString> applyDesktopWallpaper(const QString& path);
 
 }  // namespace daypaper::platform

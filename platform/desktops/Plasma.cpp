@@ -1,11 +1,15 @@
-#include "platform/desktops/Plasma.h"
-
+#include "platform/DesktopTools.h"
+#include "platform/LogText.h"
 #include "platform/RunDeadline.h"
+#include "platform/desktops/Families.h"
+#include "platform/desktops/Gsettings.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -76,43 +80,81 @@ bool sameFile(const QString& held, const QString& path) {
     return url.isLocalFile() && url.toLocalFile() == path;
 }
 
-}  // namespace
+Q_LOGGING_CATEGORY(lcLockScreen, "daypaper.wallpaper")
 
-std::optional<QString> applyOnPlasma(const QString& path) {
-    const QString url = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
-    std::optional<QString> failure;
-    evaluate(QLatin1String(kEveryDesktop) + QStringLiteral("    d.wallpaperPlugin = 'org.kde.image';") +
-                 QLatin1String(kImageGroup) +
-                 QStringLiteral("    d.writeConfig('Image', %1);"
-                                "}")
-                     .arg(scriptString(url)),
-             failure);
-    if (failure) {
+// KDE Plasma, through its shell's own script interface (org.kde.PlasmaShell.evaluateScript
+// on the session bus), never through a tool that pastes the path into a script: every
+// desktop of every screen gets the picture's fully percent-encoded file URL, as a JSON
+// string; what each desktop holds is read back and compared as a URL.
+class Plasma final : public Desktop {
+public:
+    std::optional<QString> handOver(const QString& path) const override {
+        std::optional<QString> failure;
+        evaluate(QLatin1String(kEveryDesktop) + QStringLiteral("    d.wallpaperPlugin = 'org.kde.image';") +
+                     QLatin1String(kImageGroup) +
+                     QStringLiteral("    d.writeConfig('Image', %1);"
+                                    "}")
+                         .arg(scriptString(fileUri(path))),
+                 failure);
         return failure;
     }
-    const QStringList held = desktopImages(failure);
-    if (failure) {
-        return failure;
-    }
-    if (held.isEmpty()) {
-        return QStringLiteral("the Plasma shell has no desktop to show the picture on");
-    }
-    for (const QString& image : held) {
-        if (!sameFile(image, path)) {
-            return QStringLiteral("the Plasma shell holds %1, not the picture").arg(image);
+    ReadBack readBack() const override { return ReadBack::Asked; }
+    std::optional<NotShown> notShowing(const QString& path) const override {
+        std::optional<QString> failure;
+        const QStringList held = desktopImages(failure);
+        if (failure) {
+            return NotShown{*failure, true};
         }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> plasmaWallpaper() {
-    std::optional<QString> failure;
-    const QStringList held = desktopImages(failure);
-    if (failure) {
+        if (held.isEmpty()) {
+            return NotShown{QStringLiteral("the Plasma shell has no desktop to show the picture on")};
+        }
+        for (const QString& image : held) {
+            if (!sameFile(image, path)) {
+                return NotShown{QStringLiteral("the Plasma shell holds %1, not the picture").arg(image)};
+            }
+        }
         return std::nullopt;
     }
-    const QUrl first(held.value(0));
-    return first.isLocalFile() ? first.toLocalFile() : QString();
+    std::optional<QString> shown() const override {
+        std::optional<QString> failure;
+        const QStringList held = desktopImages(failure);
+        if (failure) {
+            return std::nullopt;
+        }
+        const QUrl first(held.value(0));
+        return first.isLocalFile() ? first.toLocalFile() : QString();
+    }
+    // Plasma's lock screen has a picture of its own, which it reads at its next lock.
+    void setLockScreen(const QString& path) const override {
+        QString writer;
+        for (const char* tool : {"kwriteconfig6", "kwriteconfig5"}) {
+            if (writer.isEmpty() && !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+                writer = QLatin1String(tool);
+            }
+        }
+        if (writer.isEmpty()) {
+            qCWarning(lcLockScreen).noquote()
+                << "lock screen not set: neither kwriteconfig6 nor kwriteconfig5 is installed";
+            return;
+        }
+        QStringList arguments{QStringLiteral("--file"), QStringLiteral("kscreenlockerrc")};
+        for (const char* group : {"Greeter", "Wallpaper", "org.kde.image", "General"}) {
+            arguments << QStringLiteral("--group") << QLatin1String(group);
+        }
+        arguments << QStringLiteral("--key") << QStringLiteral("Image") << fileUri(path);
+        if (const auto failure = runTool(writer, arguments).failure) {
+            qCWarning(lcLockScreen).noquote() << "lock screen not set:" << logText(*failure);
+            return;
+        }
+        qCInfo(lcLockScreen).noquote() << "lock screen set:" << logText(path);
+    }
+};
+
+}  // namespace
+
+const Desktop& plasma() {
+    static const Plasma desktop;
+    return desktop;
 }
 
 }  // namespace daypaper::platform::desktops

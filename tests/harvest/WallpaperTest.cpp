@@ -245,9 +245,13 @@ TEST_F(Wallpaper, AToolThatCannotBeStartedIsLoggedAndTheValuesStay) {
 }
 
 TEST_F(Wallpaper, UnknownDesktopRunsNoTool) {
+    // Not a plain X11 session: no window manager's tool either.
+    environment.unset("DISPLAY");
     for (const char* desktop : {"", "Hyprland", "i3"}) {
-        EXPECT_TRUE(daypaper::platform::wallpaperCommands(QLatin1String(desktop), "/x.jpg").empty())
-            << desktop;
+        environment.set("XDG_CURRENT_DESKTOP", desktop);
+        QFile::remove(tools.filePath("calls.log"));
+        EXPECT_FALSE(setWallpaper("/x.jpg")) << desktop;
+        EXPECT_TRUE(calls().isEmpty()) << desktop;
     }
 }
 
