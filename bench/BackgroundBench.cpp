@@ -70,8 +70,9 @@ std::optional<Measured> measuredRun(QProcess& process, const QString& program, c
 }
 
 // Runs the program and the script kRounds times each, in turn, on the day with picture;
-// prints their medians, their ratio and their peak memory.
-bool compare(const char* size, const QByteArray& picture) {
+// prints their medians, their ratio and their peak memory. In a GNOME session the
+// program also looks the desktop's proxy up through libproxy, whose modules it loads.
+bool compare(const char* size, const QByteArray& picture, bool gnomeSession = false) {
     const QString base = QStringLiteral("http://%1:%2").arg(DAYPAPER_E2E_HOST).arg(DAYPAPER_E2E_PORT);
     std::vector<double> ours;
     std::vector<double> shell;
@@ -91,7 +92,12 @@ bool compare(const char* size, const QByteArray& picture) {
 
         serveTheDay(server, picture);
         QProcess run;
-        run.setProcessEnvironment(daypaper::test::programEnvironment(home.path()));
+        QProcessEnvironment environment = daypaper::test::programEnvironment(home.path());
+        if (gnomeSession) {
+            environment.insert("XDG_CURRENT_DESKTOP", "GNOME");
+            environment.insert("DESKTOP_SESSION", "gnome");
+        }
+        run.setProcessEnvironment(environment);
         run.setWorkingDirectory(folders.catalog.folder());
         const auto program = measuredRun(run, folders.program, {QStringLiteral("--background")});
 
@@ -115,8 +121,8 @@ bool compare(const char* size, const QByteArray& picture) {
     reportRow(row("the same with a shell script and the curl command, median ms").constData(), median(shell));
     // Paired rounds: the machine's load drifts, and a ratio of neighbours cancels it.
     reportRow(row("--background / curl script, median of paired rounds").constData(), median(ratios),
-              "<= 0.9");
-    reportRow(row("--background peak memory, MiB").constData(), oursPeak, "<= 20");
+              gnomeSession ? "" : "<= 0.9");
+    reportRow(row("--background peak memory, MiB").constData(), oursPeak, gnomeSession ? "" : "<= 20");
     reportRow(row("the curl script's peak memory, MiB").constData(), shellPeak);
     return true;
 }
@@ -156,7 +162,9 @@ QByteArray photograph(const QSize& size) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QByteArray fullHd = photograph({1920, 1080});
-    return compare("1920x1080", fullHd) && compare("UHD", photograph({3840, 2160})) && libraryFloor(fullHd)
+    return compare("1920x1080", fullHd) && compare("UHD", photograph({3840, 2160})) &&
+                   compare("1920x1080, a GNOME session: the desktop's proxy looked up", fullHd, true) &&
+                   libraryFloor(fullHd)
                ? 0
                : 1;
 }

@@ -78,7 +78,20 @@ std::optional<QList<QNetworkProxy>> systemProxies(const QString& address) {
 
 }  // namespace
 
+bool sessionNamesDesktop() {
+    const char* const names[] = {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [](const char* name) { return !qEnvironmentVariableIsEmpty(name); });
+}
+
 std::optional<QByteArray> desktopProxy(const QString& address) {
+    // libproxy knows a desktop's settings only by these variables, and without one
+    // answers "direct": it is not asked, and its modules (a PAC runner loads a whole
+    // JavaScript engine) are not loaded for nothing.
+    if (!sessionNamesDesktop()) {
+        return std::nullopt;
+    }
     const std::optional<QList<QNetworkProxy>> found = systemProxies(address);
     if (!found) {
         return std::nullopt;

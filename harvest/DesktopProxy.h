@@ -15,10 +15,16 @@ bool environmentNamesProxy(const QString& address);
 // The first of those variables that names one; nothing (nullptr) when none does.
 const char* environmentProxyName(const QString& address);
 
+// Whether the session names a desktop (XDG_CURRENT_DESKTOP, DESKTOP_SESSION,
+// KDE_FULL_SESSION or GNOME_DESKTOP_SESSION_ID set), whose proxy settings libproxy
+// could read.
+bool sessionNamesDesktop();
+
 // The proxy the desktop's own settings give for address (GNOME's, KDE's, a PAC
 // script), as Qt Network resolves them through libproxy, in the form libcurl takes
 // ("http://host:port", "socks5h://host:port", with the user's credentials when the
-// desktop holds them); nothing when the desktop names none or connects directly, or
+// desktop holds them); nothing when the session names no desktop (libproxy is then not
+// asked), when the desktop names none or connects directly, or
 // when the look-up (a PAC script or WPAD that does not answer) takes longer than
 // kDesktopProxyWait or the run has left: then, and for the process's later look-ups,
 // the connection is direct, as browsers make it, said once in the log.

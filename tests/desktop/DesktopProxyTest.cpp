@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <netinet/in.h>
@@ -170,6 +171,28 @@ TEST_F(DesktopProxy, GnomesProxyIsFoundWithTheDesktopAloneNamed) {
     ASSERT_NO_FATAL_FAILURE(setProxySettings({{"org.gnome.system.proxy", "mode", "'manual'"},
                                               {"org.gnome.system.proxy.https", "host", "'127.0.0.1'"},
                                               {"org.gnome.system.proxy.https", "port", "3128"}}));
+    daypaper::harvest::nameDesktopSessionForProxyLookUp();
+    EXPECT_EQ(desktopProxy("https://cn.bing.com"), "http://127.0.0.1:3128");
+}
+
+// A session that names no desktop has no desktop settings libproxy could read: it is
+// not asked, and its modules (the PAC runner's JavaScript engine) are not loaded.
+TEST_F(DesktopProxy, ASessionWithoutADesktopLoadsNothingOfLibproxy) {
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environment.unset(name);
+    ASSERT_NO_FATAL_FAILURE(setProxySettings({{"org.gnome.system.proxy", "mode", "'manual'"},
+                                              {"org.gnome.system.proxy.https", "host", "'127.0.0.1'"},
+                                              {"org.gnome.system.proxy.https", "port", "3128"}}));
+    EXPECT_EQ(desktopProxy("https://cn.bing.com"), std::nullopt);
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    EXPECT_FALSE(loaded.contains("libproxy/")) << "a libproxy module was loaded";
+    EXPECT_FALSE(loaded.contains("javascriptcore")) << "the PAC runner's engine was loaded";
+
+    // Named, the desktop's proxy is found.
+    environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     daypaper::harvest::nameDesktopSessionForProxyLookUp();
     EXPECT_EQ(desktopProxy("https://cn.bing.com"), "http://127.0.0.1:3128");
 }
