@@ -2,6 +2,7 @@
 
 #include "platform/LogText.h"
 #include "platform/RunDeadline.h"
+#include "platform/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,16 +26,6 @@ std::atomic<bool> notificationsShown{true};
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int kAnswerWaitMs = 3000;
-
-// Without an address, libdbus would try to launch a bus of its own; a session that
-// has a bus names it, or keeps its socket in the runtime folder.
-bool sessionBusExpected() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return true;
-    }
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
 
 QDBusMessage call(QDBusConnection& bus, const QString& method, const QVariantList& arguments = {}) {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kService, method);

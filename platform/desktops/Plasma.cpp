@@ -1,6 +1,7 @@
 #include "platform/DesktopTools.h"
 #include "platform/LogText.h"
 #include "platform/RunDeadline.h"
+#include "platform/SessionBus.h"
 #include "platform/desktops/Families.h"
 #include "platform/desktops/Gsettings.h"
 
@@ -39,6 +40,12 @@ QString scriptString(const QString& text) {
 // Runs script in the Plasma shell: what it printed (its print() calls run together);
 // or, in failure, why it did not run.
 QString evaluate(const QString& script, std::optional<QString>& failure) {
+    if (!sessionBusExpected()) {
+        failure = QStringLiteral(
+            "the Plasma shell (plasmashell) could not be asked: there is no session bus; "
+            "is your Plasma session running? Else name a command in [wallpaper] command=");
+        return {};
+    }
     if (withinRun(kPlasmaAnswerWait).count() <= 0) {
         failure = QStringLiteral("the Plasma shell was not asked: the run's time is up");
         return {};
