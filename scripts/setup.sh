@@ -8,7 +8,8 @@ set -euo pipefail
 # tested against, headless; libproxy1-plugin-gsettings: GNOME's proxy for libproxy;
 # libproxy1-plugin-webkit: its PAC runner, without which no PAC script is fetched;
 # qt6-translations-l10n: Qt's own texts in the user's language; plasma-workspace,
-# plasma-desktop, kactivitymanagerd and qdbus-qt5: KDE Plasma's shell, headless.
+# plasma-desktop, kactivitymanagerd and qdbus-qt5: KDE Plasma's shell, headless;
+# gnome-shell, mutter and gjs: GNOME Shell, headless.
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-tools-dev qt6-l10n-tools fonts-noto-cjk fonts-dejavu-core
@@ -24,7 +25,7 @@ packages=(
     xvfb xauth qt6-wayland weston
     sway swaybg pcmanfm-qt pcmanfm feh libproxy1-plugin-gsettings libproxy1-plugin-webkit
     at-spi2-core python3-pyatspi qt6-translations-l10n
-    plasma-workspace plasma-desktop kactivitymanagerd qdbus-qt5
+    plasma-workspace plasma-desktop kactivitymanagerd qdbus-qt5 gnome-shell mutter gjs
     "$@"
 )
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 
 using daypaper::platform::applyDesktopWallpaper;
 using daypaper::test::waitFor;
@@ -352,6 +354,82 @@ TEST_F(Plasma, EveryDesktopShowsThePictureOfAnyFolderAndKeepsItAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(stopShell());
     ASSERT_NO_FATAL_FAILURE(startShell());
     EXPECT_EQ(daypaper::platform::shownWallpaper(), picture) << "stored as Plasma reads it at its start";
+}
+
+// GNOME Shell itself, headless on a virtual monitor, with a stand-in system bus: what it
+// shows, light and dark, is judged from its own screenshot.
+class GnomeShell : public DesktopTools {
+protected:
+    void SetUp() override {
+        DesktopTools::SetUp();
+        if (!installed("gnome-shell")) DAYPAPER_SKIP_OR_FAIL_ON_CI("gnome-shell is not installed");
+        ASSERT_TRUE(QDir(root.path()).mkpath(kShellFolder));
+        picture = root.filePath(kShellFolder) + "/OHR.Day_1920x1080.jpg";
+        ASSERT_TRUE(QFile::copy(folder + "/OHR.Day_1920x1080.jpg", picture));
+        QFile config(bus.filePath("system.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(
+            "<busconfig><type>system</type><listen>unix:path=" + bus.filePath("socket").toUtf8() +
+            "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+            "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>");
+        config.close();
+        systemBus.start("dbus-daemon", {"--config-file=" + config.fileName(), "--nofork"});
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(bus.filePath("socket")); }, 10000));
+        environment.set("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + bus.filePath("socket")).toUtf8());
+        environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+        environment.unset("DISPLAY");
+        desktop.start("gnome-shell", {"--headless", "--wayland", "--no-x11", "--virtual-monitor", "640x480",
+                                      "--unsafe-mode"});
+        ASSERT_TRUE(waitFor([] { return shell("org.gnome.Shell.Eval", {"'1'"}).contains("true"); }, 60000))
+            << "GNOME Shell answers: " << desktop.process().readAllStandardError().right(2000).toStdString();
+        shell("org.gnome.Shell.Eval", {"'Main.overview.hide()'"});
+    }
+    static QByteArray shell(const QString& method, const QStringList& arguments,
+                            const QString& path = "/org/gnome/Shell") {
+        QProcess call;
+        call.start("gdbus", QStringList{"call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                                        path, "--method", method} +
+                                arguments);
+        return call.waitForFinished(20000) ? call.readAllStandardOutput() : QByteArray();
+    }
+    // The colour GNOME Shell shows in the middle of its screen: now, or once it is the
+    // picture's, within a few seconds.
+    QColor shownColour(bool waitForPicture = true) {
+        const QString shot = root.filePath("shot.png");
+        QColor colour;
+        waitFor(
+            [&] {
+                QFile::remove(shot);
+                shell("org.gnome.Shell.Screenshot.Screenshot", {"false", "false", shot},
+                      "/org/gnome/Shell/Screenshot");
+                const QImage image(shot);
+                colour = image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+                return !waitForPicture || near(colour, Qt::darkCyan);
+            },
+            10000);
+        return colour;
+    }
+    static bool near(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+               40;
+    }
+
+    inline static const QString kShellFolder = QString::fromUtf8("C#data?x=1 100%25done it's ü");
+    QTemporaryDir bus;
+    Background systemBus;
+};
+
+TEST_F(GnomeShell, ShowsThePictureOfAnyFolderInLightAndDarkStyle) {
+    const QColor before = shownColour(false);
+    ASSERT_TRUE(before.isValid()) << "GNOME Shell takes a screenshot";
+    EXPECT_FALSE(near(before, Qt::darkCyan)) << "GNOME's own background first";
+    EXPECT_EQ(applyDesktopWallpaper(picture), std::nullopt);
+    EXPECT_TRUE(near(shownColour(), Qt::darkCyan)) << "shown: " << shownColour().name().toStdString();
+    ASSERT_EQ(
+        QProcess::execute("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"}),
+        0);
+    EXPECT_TRUE(near(shownColour(), Qt::darkCyan)) << "dark style: " << shownColour().name().toStdString();
+    EXPECT_EQ(daypaper::platform::shownWallpaper(), picture);
 }
 
 TEST_F(DesktopTools, AWindowManagerGetsFehAndAnUnknownDesktopItsHint) {
