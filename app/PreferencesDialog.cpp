@@ -4,8 +4,10 @@
 #include "app/Settings.h"
 #include "app/StartSwitches.h"
 #include "harvest/DesktopProxy.h"
+#include "harvest/Log.h"
 #include "platform/AddressMask.h"
 #include "platform/Error.h"
+#include "platform/LogText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -559,6 +562,9 @@ void PreferencesDialog::showProxyInEffect() {
         try {
             desktopProxyFound_ = desktopProxy_.get();
         } catch (...) {
+            // Said in the log; the line says what the program then does: connect directly.
+            qCWarning(harvest::lcHarvest).noquote()
+                << "the desktop's proxy was not found:" << platform::logText(currentErrorReason());
             desktopProxyFound_ = std::optional<QByteArray>();
         }
         if (desktopProxyFor_ != service) {
@@ -598,21 +604,32 @@ std::optional<QString> PreferencesDialog::save() {
     // are undone, so that nothing is half applied.
     const bool timer = dailyTimer_->isChecked();
     const bool login = startAtLogin_->isChecked();
-    const auto nothingChanged = [](const QString& reason) {
-        return reason + u' ' + text(QT_TRANSLATE_NOOP("daypaper", "什么都没有改变。"));
+    // What was undone, or, where undoing failed too, what still stands changed.
+    QStringList undoFailures;
+    const auto undo = [&undoFailures](const char* what, const std::optional<QString>& failure) {
+        if (failure) {
+            undoFailures << text(what).arg(*failure);
+        }
+    };
+    const auto undoTimer = [&] {
+        if (timer != timerOn_) {
+            undo(QT_TRANSLATE_NOOP("daypaper", "每日定时器未能恢复：%1"), setDailyTimer(timerOn_));
+        }
+    };
+    const auto outcome = [&undoFailures](const QString& reason) {
+        return reason + u' ' +
+               (undoFailures.isEmpty() ? text(QT_TRANSLATE_NOOP("daypaper", "什么都没有改变。"))
+                                       : undoFailures.join(u' '));
     };
     if (timer != timerOn_) {
         if (const auto failure = setDailyTimer(timer)) {
-            return nothingChanged(text(QT_TRANSLATE_NOOP("daypaper", "每日定时器未改变：%1")).arg(*failure));
+            return outcome(text(QT_TRANSLATE_NOOP("daypaper", "每日定时器未改变：%1")).arg(*failure));
         }
     }
-    const auto undoTimer = [&] {
-        if (timer != timerOn_) setDailyTimer(timerOn_);
-    };
     if (login != loginOn_) {
         if (const auto failure = setStartAtLogin(login)) {
             undoTimer();
-            return nothingChanged(text(QT_TRANSLATE_NOOP("daypaper", "登录时启动未改变：%1")).arg(*failure));
+            return outcome(text(QT_TRANSLATE_NOOP("daypaper", "登录时启动未改变：%1")).arg(*failure));
         }
     }
     if (changed) {
@@ -620,9 +637,11 @@ std::optional<QString> PreferencesDialog::save() {
             writeSettingsBytes(path_, file);
         } catch (...) {
             const QString reason = platform::withoutUserInfo(currentErrorReason());
-            if (login != loginOn_) setStartAtLogin(loginOn_);
+            if (login != loginOn_) {
+                undo(QT_TRANSLATE_NOOP("daypaper", "登录时启动未能恢复：%1"), setStartAtLogin(loginOn_));
+            }
             undoTimer();
-            return nothingChanged(text(QT_TRANSLATE_NOOP("daypaper", "设置未保存：")) + reason);
+            return outcome(text(QT_TRANSLATE_NOOP("daypaper", "设置未保存：")) + reason);
         }
     }
     loadedBytes_ = file.bytes();

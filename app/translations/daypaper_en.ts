@@ -350,6 +350,14 @@
         <source>无法拆分成单词：%1</source>
         <translation>cannot be split into words: %1</translation>
     </message>
+    <message>
+        <source>每日定时器未能恢复：%1</source>
+        <translation>The daily timer could not be put back: %1</translation>
+    </message>
+    <message>
+        <source>登录时启动未能恢复：%1</source>
+        <translation>Start at login could not be put back: %1</translation>
+    </message>
 </context>
 <context>
     <name>daypaper::ui::CatalogGrid</name>
