@@ -57,11 +57,13 @@ QString evaluate(const QString& script, std::optional<QString>& failure) {
     const auto wait = std::max(withinRun(kPlasmaAnswerWait), std::chrono::milliseconds(1));
     const QDBusMessage answer = QDBusConnection::sessionBus().call(message, QDBus::Block, int(wait.count()));
     if (answer.type() != QDBusMessage::ReplyMessage) {
-        failure = answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-                      ? QStringLiteral("the Plasma shell (plasmashell) did not answer within %1 s")
-                            .arg(wait.count() / 1000.0)
-                      : QStringLiteral("the Plasma shell (plasmashell) could not be asked: %1")
-                            .arg(answer.errorMessage());
+        failure =
+            (answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                 ? QStringLiteral("the Plasma shell (plasmashell) did not answer within %1 s")
+                       .arg(wait.count() / 1000.0)
+                 : QStringLiteral("the Plasma shell (plasmashell) could not be asked: %1")
+                       .arg(answer.errorMessage())) +
+            QStringLiteral("; is your Plasma session running? Else name a command in [wallpaper] command=");
         return {};
     }
     return answer.arguments().value(0).toString();
