@@ -272,7 +272,9 @@ QWidget* PreferencesDialog::buildAdvancedPage() {
         const QString program = QFileDialog::getOpenFileName(
             this, text(QT_TRANSLATE_NOOP("daypaper", "选择壁纸命令")), QStringLiteral("/usr/bin"));
         if (!program.isEmpty()) {
-            command_->setText(QString::fromUtf8(g_shell_quote(program.toUtf8().constData())));
+            gchar* quoted = g_shell_quote(program.toUtf8().constData());
+            command_->setText(QString::fromUtf8(quoted));
+            g_free(quoted);
         }
     });
     serviceAddress_ = new QLineEdit;

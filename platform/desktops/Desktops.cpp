@@ -5,8 +5,6 @@
 #include "platform/DesktopWallpaper.h"
 #include "platform/desktops/Families.h"
 
-#include <QList>
-
 #include <memory>
 #include <utility>
 #include <vector>

@@ -178,7 +178,7 @@ TEST_F(StartSwitches, ATimerThatIsNotInstalledSaysSoAndHowToInstallIt) {
     environment.set("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     environment.set("XDG_DATA_HOME", config.filePath("data").toUtf8());
     if (daypaper::app::dailyTimerState() != daypaper::app::TimerState::NotInstalled)
-        GTEST_SKIP() << "daypaper.timer is installed for every user here";
+        DAYPAPER_SKIP_OR_FAIL_ON_CI("daypaper.timer is installed for every user here");
     PreferencesDialog dialog(path, "https://cn.bing.com");
     EXPECT_FALSE(field<QCheckBox>(dialog, "dailyTimer")->isEnabled());
     const QLabel* reason = field<QLabel>(dialog, "timerState");

@@ -304,7 +304,13 @@ protected:
     }
     void startShell() {
         desktop.start("plasmashell", {"--no-respawn"});
-        ASSERT_TRUE(waitFor([] { return !desktopsHeld().isEmpty(); }, 60000))
+        // Asked a few times a second: each question starts a process.
+        ASSERT_TRUE(waitFor(
+            [] {
+                QThread::msleep(100);
+                return !desktopsHeld().isEmpty();
+            },
+            60000))
             << "the shell shows its desktops: "
             << desktop.process().readAllStandardError().right(3000).toStdString();
     }
@@ -315,7 +321,6 @@ protected:
     // What the shell's desktops hold, asked with Plasma's own D-Bus tool; none before
     // the shell has loaded them.
     static QStringList desktopsHeld() {
-        QThread::msleep(100);
         QProcess ask;
         ask.start("qdbus", {"org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript",
                             "var all = desktops(); var held = [];"
